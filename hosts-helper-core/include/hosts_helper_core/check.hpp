@@ -1,0 +1,31 @@
+#pragma once
+// The checks an apply request passes before the helper touches the hosts
+// file: size limits, no imitation of the block's markup, no line breaks, the
+// line grammar for every switched-on line, and no host name claimed with two
+// addresses.
+
+#include <cstddef>
+#include <expected>
+#include <span>
+#include <vector>
+
+#include "hosts_core/block.hpp"
+#include "hosts_ipc/messages.hpp"
+
+namespace hosts_helper_core::check {
+
+struct Limits {
+  std::size_t request_octets = 0;  // set names and line texts together
+  std::size_t sets = 0;            // most sets in one request
+  std::size_t name_octets = 0;     // longest set name
+};
+
+// The limits the helper serves with.
+inline constexpr Limits helper_limits{.request_octets = 1'048'576, .sets = 256, .name_octets = 256};
+
+// The sets as they are to be written, names and lines unchanged and in order,
+// or every issue found, in the order found.
+std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<hosts_ipc::Issue>> check(
+    std::span<const hosts_ipc::WireSet> sets, const Limits& limits);
+
+}  // namespace hosts_helper_core::check
