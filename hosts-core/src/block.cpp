@@ -1,0 +1,149 @@
+#include "hosts_core/block.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "hosts_base/text.hpp"
+#include "hosts_core/entry_key.hpp"
+#include "hosts_core/escaping.hpp"
+#include "hosts_core/line.hpp"
+#include "hosts_core/markup.hpp"
+#include "lines.hpp"
+
+namespace hosts_core::block {
+namespace {
+
+using scanner::ScannedLine;
+
+bool holds(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes) {
+  const auto invalid = hosts_base::first_invalid_utf8(bytes);
+  if (invalid != bytes.size()) {
+    const auto line = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + invalid, '\n')) + 1;
+    return std::unexpected(
+        MarkupError{line, "the file is not valid UTF-8, so its bytes cannot be read as lines"});
+  }
+
+  bool opened = false;
+  bool closed = false;
+  std::size_t opening_line = 0;
+  std::size_t opening_start = 0;
+  std::size_t block_start = 0;
+  std::size_t closing_start = 0;
+  std::size_t number = 0;
+  std::string_view newline;
+  std::optional<MarkupError> error;
+
+  scanner::each_line(bytes, [&](const ScannedLine& line) {
+    if (error) return;
+    ++number;
+    if (newline.empty()) newline = line.terminator;
+    const auto start = static_cast<std::size_t>(line.text.data() - bytes.data());
+    if (line.text == markup::closing_marker) {
+      if (!opened) {
+        error = MarkupError{number, "a closing marker with no opening one"};
+      } else if (closed) {
+        error = MarkupError{number, "a second closing marker"};
+      } else {
+        closed = true;
+        closing_start = start;
+      }
+    } else if (line.text == markup::opening_marker) {
+      if (opened) {
+        error = MarkupError{number, "a second opening marker"};
+      } else {
+        opened = true;
+        opening_line = number;
+        opening_start = start;
+        block_start = start + line.text.size() + line.terminator.size();
+      }
+    } else if (holds(line.text, markup::opening_marker)) {
+      error = MarkupError{number, "the opening marker's text sits inside a line"};
+    } else if (holds(line.text, markup::closing_marker)) {
+      error = MarkupError{number, "the closing marker's text sits inside a line"};
+    }
+  });
+  if (error) return std::unexpected(std::move(*error));
+  if (opened && !closed)
+    return std::unexpected(MarkupError{opening_line, "the block is opened and never closed"});
+
+  ManagedFile file;
+  file.newline = newline == "\r\n" ? "\r\n" : "\n";
+  if (opened) {
+    file.before = bytes.substr(0, opening_start);
+    file.block = bytes.substr(block_start, closing_start - block_start);
+    file.after = bytes.substr(closing_start);
+  } else {
+    file.before = bytes;
+  }
+  return file;
+}
+
+std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
+  std::string out;
+  out.reserve(before.size() + after.size() + 256);
+  out += before;
+  if (!block) {
+    // Never create an empty block in a file that has none.
+    if (sets.empty()) return out;
+    if (!before.empty()) {
+      if (before.back() != '\n') out += newline;
+      out += newline;
+    }
+  }
+  out += markup::opening_marker;
+  out += newline;
+
+  std::unordered_set<entry_key::EntryKey> written;
+  for (const auto& set : sets) {
+    out += markup::set_header_prefix;
+    out += escaping::escape(set.name);
+    out += newline;
+    for (const auto& line : set.lines) {
+      if (!line.on) {
+        out += markup::switched_off_prefix;
+      } else if (const auto classified = line::classify(line.text); classified) {
+        if (const auto* entry = std::get_if<line::Entry>(&*classified)) {
+          // A second copy of an entry changes nothing for the resolver; write the first only.
+          if (!written.insert(entry_key::EntryKey::of_line(*entry)).second) continue;
+        }
+      }
+      out += line.text;
+      out += newline;
+    }
+  }
+
+  if (block) {
+    // The old closing marker line and everything after it stay exactly as they were.
+    out += after;
+  } else {
+    out += markup::closing_marker;
+    out += newline;
+  }
+  return out;
+}
+
+std::vector<BlockSet> ManagedFile::sets() const {
+  std::vector<BlockSet> found;
+  if (!block) return found;
+  scanner::each_line(*block, [&found](const ScannedLine& line) {
+    if (line.text.starts_with(markup::set_header_prefix)) {
+      found.push_back(BlockSet{escaping::unescape(line.text.substr(markup::set_header_prefix.size())), {}});
+    } else if (found.empty()) {
+      // Nothing outside a set belongs to any set.
+    } else if (line.text.starts_with(markup::switched_off_prefix)) {
+      found.back().lines.push_back(
+          BlockLine::disabled(std::string(line.text.substr(markup::switched_off_prefix.size()))));
+    } else {
+      found.back().lines.push_back(BlockLine::enabled(std::string(line.text)));
+    }
+  });
+  return found;
+}
+
+}  // namespace hosts_core::block
