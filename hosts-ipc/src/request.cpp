@@ -1,0 +1,106 @@
+#include <algorithm>
+
+#include "hosts_ipc/codec.hpp"
+#include "wire.hpp"
+
+namespace hosts_ipc {
+
+namespace {
+
+constexpr std::uint8_t apply_kind = 1;
+constexpr std::uint8_t flush_kind = 2;
+constexpr std::uint8_t remove_kind = 3;
+
+bool known_kind(std::uint8_t kind) {
+  return kind >= apply_kind && kind <= remove_kind;
+}
+bool kind_has_body(std::uint8_t kind) {
+  return kind == apply_kind;
+}
+
+std::size_t encoded_size(const Apply& apply) {
+  std::size_t size = 3 + 4;
+  for (const auto& set : apply.sets) {
+    size += 4 + set.name.size() + 4;
+    for (const auto& line : set.lines) size += 1 + 4 + line.text.size();
+  }
+  return size;
+}
+
+std::expected<WireLine, DecodeError> read_line(wire::Reader& reader) {
+  if (!reader.has(5)) return std::unexpected(Truncated{});
+  const bool on = reader.u8() != 0;
+  auto text = reader.text();
+  if (!text) return std::unexpected(text.error());
+  return WireLine{.text = std::move(*text), .on = on};
+}
+
+std::expected<WireSet, DecodeError> read_set(wire::Reader& reader) {
+  WireSet set;
+  auto name = reader.text();
+  if (!name) return std::unexpected(name.error());
+  set.name = std::move(*name);
+  const auto count = reader.count();
+  if (!count) return std::unexpected(count.error());
+  set.lines.reserve(std::min<std::size_t>(*count, wire::reserve_limit));
+  for (std::uint32_t i = 0; i < *count; ++i) {
+    auto line = read_line(reader);
+    if (!line) return std::unexpected(line.error());
+    set.lines.push_back(std::move(*line));
+  }
+  return set;
+}
+
+std::expected<Request, DecodeError> read_apply(wire::Reader& reader) {
+  Apply apply;
+  const auto count = reader.count();
+  if (!count) return std::unexpected(count.error());
+  apply.sets.reserve(std::min<std::size_t>(*count, wire::reserve_limit));
+  for (std::uint32_t i = 0; i < *count; ++i) {
+    auto set = read_set(reader);
+    if (!set) return std::unexpected(set.error());
+    apply.sets.push_back(std::move(*set));
+  }
+  if (reader.left() != 0) return std::unexpected(Truncated{});
+  return apply;
+}
+
+}  // namespace
+
+Bytes encode_request(const Request& request) {
+  wire::Writer writer;
+  if (const auto* apply = std::get_if<Apply>(&request)) {
+    writer.reserve(encoded_size(*apply));
+    writer.header(apply_kind);
+    writer.count(apply->sets.size());
+    for (const auto& set : apply->sets) {
+      writer.text(set.name);
+      writer.count(set.lines.size());
+      for (const auto& line : set.lines) {
+        writer.u8(line.on ? 1 : 0);
+        writer.text(line.text);
+      }
+    }
+  } else if (std::holds_alternative<FlushNameCache>(request)) {
+    writer.header(flush_kind);
+  } else {
+    writer.header(remove_kind);
+  }
+  return writer.take();
+}
+
+std::expected<Request, DecodeError> decode_request(std::span<const std::uint8_t> bytes) {
+  wire::Reader reader(bytes);
+  const auto header = wire::read_header(reader, known_kind, kind_has_body);
+  if (!header) return std::unexpected(header.error());
+  switch (header->kind) {
+    case apply_kind:
+      return read_apply(reader);
+    case flush_kind:
+      return FlushNameCache{};
+    default:
+      return RemoveEverything{};
+  }
+}
+
+}  // namespace hosts_ipc
