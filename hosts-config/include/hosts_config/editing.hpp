@@ -1,0 +1,34 @@
+#pragma once
+// The sets file being edited: the configuration, where it is written, and
+// whether a change is still waiting to reach the file.
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hosts_config/configuration.hpp"
+
+namespace hosts_config {
+
+struct Editing {
+  Configuration configuration;
+  std::filesystem::path file;  // the sets file
+  bool unsaved = false;        // set by callers before they change the configuration
+
+  static Editing held(Configuration configuration);
+
+  // Writes the configuration when a change is waiting; true when nothing
+  // is waiting any more.
+  bool settle();
+  // Records a press's states in the file. A waiting change is never called
+  // saved unless the file was written with it.
+  bool remember(const std::vector<BlockSet>& states);
+};
+
+// Deletes the sets file, the settings file and the application's journal,
+// then their folders when they are empty. Failures are collected, not
+// stopped at: "path: reason" joined by "; ".
+std::expected<void, std::string> forget_what_is_kept_here();
+
+}  // namespace hosts_config
