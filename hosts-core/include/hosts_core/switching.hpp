@@ -1,0 +1,21 @@
+#pragma once
+// The rules that turn a click on a set or on one line into the wanted sets.
+
+#include <cstddef>
+#include <vector>
+
+#include "hosts_core/block.hpp"
+
+namespace hosts_core::switching {
+
+// A copy with one set switched over: a set with any line on is switched
+// wholly off; otherwise every line that is not blank is switched on. An index
+// beyond the list gives an unchanged copy.
+std::vector<block::BlockSet> with_set_toggled(const std::vector<block::BlockSet>& sets, std::size_t set);
+
+// A copy with one line's flag flipped, whatever its text. Either index beyond
+// its list gives an unchanged copy.
+std::vector<block::BlockSet> with_entry_toggled(const std::vector<block::BlockSet>& sets, std::size_t set,
+                                                std::size_t line);
+
+}  // namespace hosts_core::switching

@@ -1,0 +1,222 @@
+#include "hosts_core/block.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts_core/escaping.hpp"
+#include "hosts_core/markup.hpp"
+#include "hosts_core/scanner.hpp"
+
+namespace {
+
+using hosts_core::block::BlockLine;
+using hosts_core::block::BlockSet;
+using hosts_core::block::ManagedFile;
+using hosts_core::block::MarkupError;
+using hosts_core::scanner::scan;
+using hosts_core::scanner::ScannedLine;
+namespace markup = hosts_core::markup;
+namespace escaping = hosts_core::escaping;
+
+const std::string opening(markup::opening_marker);
+const std::string closing(markup::closing_marker);
+const std::string header(markup::set_header_prefix);
+const std::string off(markup::switched_off_prefix);
+
+std::string render(std::string_view text, const std::vector<BlockSet>& sets) {
+  const auto file = ManagedFile::read(text);
+  if (!file) {
+    ADD_FAILURE() << "refused: " << file.error().message;
+    return {};
+  }
+  return file->render(sets);
+}
+
+TEST(Scan, SplitsAtLineFeedsAndKeepsEachEnding) {
+  const struct {
+    std::string text;
+    std::vector<ScannedLine> lines;
+  } cases[] = {
+      {"", {}},
+      {"a", {{"a", ""}}},
+      {"a\n", {{"a", "\n"}}},
+      {"a\r\nb\nc", {{"a", "\r\n"}, {"b", "\n"}, {"c", ""}}},
+      {"\n\n", {{"", "\n"}, {"", "\n"}}},
+      {"a\rb\r", {{"a\rb\r", ""}}},
+      {"\r\r\n", {{"\r", "\r\n"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(scan(c.text), c.lines) << c.text;
+}
+
+TEST(Escaping, EscapesLineBreaksAndBackslashesOnly) {
+  EXPECT_EQ(escaping::escape("a\nb\\c\rd\te"), "a\\nb\\\\c\\rd\te");
+  const struct {
+    std::string text;
+    std::string plain;
+  } cases[] = {
+      {"\\\\", "\\"}, {"\\n", "\n"},    {"\\r", "\r"},      {"\\t", "\\t"},
+      {"a\\", "a\\"}, {"\\\\n", "\\n"}, {"\\\\\\", "\\\\"}, {"\\x\\n", "\\x\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(escaping::unescape(c.text), c.plain) << c.text;
+  for (const std::string name : {"", "plain", "a\nb", "\\n", "back\\", "\r\n\\\\r", "\\\\\\n\n"}) {
+    EXPECT_EQ(escaping::unescape(escaping::escape(name)), name) << name;
+  }
+}
+
+TEST(Read, SplitsTheFileAroundTheBlock) {
+  const std::string text =
+      "127.0.0.1 localhost\r\n" + opening + "\r\n" + header + "Dev\r\nx\r\n" + closing + "\r\n# after\r\n";
+  const auto file = ManagedFile::read(text);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->before, "127.0.0.1 localhost\r\n");
+  ASSERT_TRUE(file->block.has_value());
+  EXPECT_EQ(*file->block, header + "Dev\r\nx\r\n");
+  EXPECT_EQ(file->after, closing + "\r\n# after\r\n");
+  EXPECT_EQ(file->newline, "\r\n");
+
+  const auto plain = ManagedFile::read("a\nb");
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(plain->before, "a\nb");
+  EXPECT_FALSE(plain->block.has_value());
+  EXPECT_EQ(plain->after, "");
+  EXPECT_EQ(plain->newline, "\n");
+  EXPECT_EQ(ManagedFile::read("")->newline, "\n");
+  EXPECT_EQ(ManagedFile::read("one line")->newline, "\n");
+
+  // A block at the very end without a final line ending.
+  const auto tight = ManagedFile::read(opening + "\n" + closing);
+  ASSERT_TRUE(tight.has_value());
+  EXPECT_EQ(tight->before, "");
+  EXPECT_EQ(*tight->block, "");
+  EXPECT_EQ(tight->after, closing);
+}
+
+TEST(Read, RefusesBrokenMarkupAtItsLine) {
+  const struct {
+    std::string text;
+    MarkupError error;
+  } cases[] = {
+      {"a\n" + closing + "\n" + opening + "\n", {2, "a closing marker with no opening one"}},
+      {opening + "\n" + closing + "\n" + closing + "\n", {3, "a second closing marker"}},
+      {opening + "\n" + opening + "\n" + closing + "\n", {2, "a second opening marker"}},
+      {opening + "\n" + closing + "\n" + opening + "\n" + closing + "\n", {3, "a second opening marker"}},
+      {"x\n" + opening + " \n" + closing + "\n", {2, "the opening marker's text sits inside a line"}},
+      {"# " + closing + "\n" + opening + "\n" + closing + "\n",
+       {1, "the closing marker's text sits inside a line"}},
+      {opening + "\n" + closing + "\n# see " + opening + "\n",
+       {3, "the opening marker's text sits inside a line"}},
+      {opening + closing + "\n", {1, "the opening marker's text sits inside a line"}},
+      {"a\n" + opening + "\nb\n", {2, "the block is opened and never closed"}},
+      {opening + "\n" + closing + "\r", {2, "the closing marker's text sits inside a line"}},
+      {"a\nb\nc\xff\n", {3, "the file is not valid UTF-8, so its bytes cannot be read as lines"}},
+      {"a\n\xed\xa0\x80\n",
+       {2, "the file is not valid UTF-8, so its bytes cannot be read as lines"}},              // surrogate
+      {"\xc0\xaf", {1, "the file is not valid UTF-8, so its bytes cannot be read as lines"}},  // overlong
+      {"a\n" + opening + "\n\xf4\x90\x80\x80\n" + closing,
+       {3, "the file is not valid UTF-8, so its bytes cannot be read as lines"}},
+  };
+  for (const auto& c : cases) {
+    const auto file = ManagedFile::read(c.text);
+    ASSERT_FALSE(file.has_value()) << c.text;
+    EXPECT_EQ(file.error(), c.error) << c.text;
+  }
+}
+
+TEST(Render, NewBlocks) {
+  const std::vector<BlockSet> dev{
+      {"Dev", {BlockLine::enabled("127.0.0.1 a.test"), BlockLine::disabled("10.0.0.1 b")}}};
+  const std::string block =
+      opening + "\n" + header + "Dev\n127.0.0.1 a.test\n" + off + "10.0.0.1 b\n" + closing + "\n";
+  const struct {
+    std::string file;
+    std::string rendered;
+  } cases[] = {
+      {"", block},
+      {"127.0.0.1 localhost", "127.0.0.1 localhost\n\n" + block},
+      {"127.0.0.1 localhost\n", "127.0.0.1 localhost\n\n" + block},
+      {"\n", "\n\n" + block},
+  };
+  for (const auto& c : cases) EXPECT_EQ(render(c.file, dev), c.rendered) << c.file;
+}
+
+TEST(Render, NoSets) {
+  // Without a block nothing is added; with one, the block is emptied and its end kept.
+  for (const std::string text : {"", "a", "a\n", "a\r\nb"}) EXPECT_EQ(render(text, {}), text);
+  EXPECT_EQ(render("a\n" + opening + "\n" + header + "Dev\nx\n" + closing + "\nz", {}),
+            "a\n" + opening + "\n" + closing + "\nz");
+}
+
+TEST(Render, ReplacesAnExistingBlockAndKeepsTheRest) {
+  const std::string before = "# top \xe2\x80\x94 mine\r\n\r\n127.0.0.1 localhost\r\n";
+  const std::string after = closing + "\r\n::1 localhost\r\nlast line without ending";
+  const std::string text = before + opening + "\r\n" + header + "Old\r\n127.0.0.9 old.test\r\n" + after;
+  const std::vector<BlockSet> sets{
+      {"New", {BlockLine::enabled("127.0.0.1 a.test\rb"), BlockLine::disabled("x")}}};
+  EXPECT_EQ(render(text, sets),
+            before + opening + "\r\n" + header + "New\r\n127.0.0.1 a.test\rb\r\n" + off + "x\r\n" + after);
+  EXPECT_EQ(render("a\r\n", sets), "a\r\n\r\n" + opening + "\r\n" + header +
+                                       "New\r\n127.0.0.1 a.test\rb\r\n" + off + "x\r\n" + closing + "\r\n");
+}
+
+TEST(Render, LeavesOutSwitchedOnDuplicateEntries) {
+  const std::vector<BlockSet> sets{
+      {"One",
+       {BlockLine::enabled("127.0.0.1 A.test"), BlockLine::enabled("127.0.0.1 a b"), BlockLine::enabled("#c"),
+        BlockLine::enabled(""), BlockLine::enabled("127.0.0.1")}},
+      {"Two",
+       {BlockLine::enabled("127.0.0.1   a.TEST # again"), BlockLine::enabled("127.0.0.1 b a"),
+        BlockLine::disabled("127.0.0.1 a.test"), BlockLine::enabled("#c"), BlockLine::enabled(""),
+        BlockLine::enabled("127.0.0.1"), BlockLine::enabled("fe80::1%en0 v6"),
+        BlockLine::enabled("fe80::1 V6"), BlockLine::enabled("127.0.0.2 a.test")}},
+  };
+  EXPECT_EQ(render("", sets), opening + "\n" + header +
+                                  "One\n127.0.0.1 A.test\n127.0.0.1 a b\n#c\n\n127.0.0.1\n" + header +
+                                  "Two\n127.0.0.1 b a\n" + off + "127.0.0.1 a.test\n#c\n\n127.0.0.1\n" +
+                                  "fe80::1%en0 v6\n127.0.0.2 a.test\n" + closing + "\n");
+}
+
+TEST(Render, EscapesSetNamesButNeverLineTexts) {
+  const std::vector<BlockSet> sets{{"a\nb\\c", {BlockLine::disabled("x\\ny")}}};
+  EXPECT_EQ(render("", sets), opening + "\n" + header + "a\\nb\\\\c\n" + off + "x\\ny\n" + closing + "\n");
+}
+
+TEST(Sets, ReadsTheBlockBack) {
+  const std::string text = "a\n" + opening + "\n# stray line before any header\n" + header + "\n" + header +
+                           "Dev\\n\\t\\\\\n127.0.0.1 api.test\n" + off + "10.0.0.14 db\n\n" + off + "\n" +
+                           "# a comment\n" + closing + "\n";
+  const auto file = ManagedFile::read(text);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->sets(),
+            (std::vector<BlockSet>{
+                {"", {}},
+                {"Dev\n\\t\\",
+                 {BlockLine::enabled("127.0.0.1 api.test"), BlockLine::disabled("10.0.0.14 db"),
+                  BlockLine::enabled(""), BlockLine::disabled(""), BlockLine::enabled("# a comment")}},
+            }));
+  EXPECT_TRUE(ManagedFile::read("127.0.0.1 a\n")->sets().empty());
+}
+
+TEST(Sets, RenderThenReadGivesTheSetsBack) {
+  const std::vector<BlockSet> sets{
+      {"Dev",
+       {BlockLine::enabled("127.0.0.1 api.example.test"),
+        BlockLine::disabled("10.0.0.14 db.example.test db")}},
+      {"odd \\name\r\nwith breaks\\",
+       {BlockLine::enabled(""), BlockLine::enabled("# note"), BlockLine::disabled("")}},
+      {"", {}},
+      {"Prod",
+       {BlockLine::enabled("203.0.113.7 shop.example.test"), BlockLine::enabled("not even an entry")}},
+  };
+  for (const std::string& file :
+       std::vector<std::string>{"", "x", "x\r\n", "a\n" + opening + "\nold\n" + closing + "\nb\n"}) {
+    const std::string rendered = render(file, sets);
+    const auto again = ManagedFile::read(rendered);
+    ASSERT_TRUE(again.has_value()) << again.error().message;
+    EXPECT_EQ(again->sets(), sets);
+    EXPECT_EQ(again->render(sets), rendered);
+  }
+}
+
+}  // namespace
