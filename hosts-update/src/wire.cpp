@@ -1,0 +1,224 @@
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <mutex>
+
+#include <fmt/core.h>
+
+#include "hosts_update/fetch.hpp"
+
+namespace hosts_update::fetch {
+namespace {
+
+struct CurlDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Handle = std::unique_ptr<CURL, CurlDeleter>;
+using List = std::unique_ptr<curl_slist, ListDeleter>;
+
+bool success(long status) {
+  return status >= 200 && status <= 299;
+}
+
+Reason refusal_of(long status) {
+  if (status == 404) return state::NotThere{};
+  auto kept = static_cast<std::uint16_t>(std::clamp<long>(status, 0, 65535));
+  return state::ServerRefused{kept};
+}
+
+bool write_all(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t wrote = ::write(fd, bytes, size);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// Where the body goes while it arrives: a text in memory or a file on disk,
+// each stopped at its limit before the bytes are kept.
+struct Sink {
+  CURL* handle = nullptr;
+  std::uint64_t limit = 0;
+  bool checked_status = false;
+  bool status_refused = false;
+
+  std::string* text = nullptr;
+  bool over_limit = false;
+
+  const std::filesystem::path* destination = nullptr;
+  int fd = -1;
+  bool cannot_open = false;
+  bool cannot_write = false;
+  bool cut = false;
+  std::uint64_t written = 0;
+
+  bool open_destination() {
+    fd = ::open(destination->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    cannot_open = fd < 0;
+    return !cannot_open;
+  }
+
+  std::size_t take(const char* bytes, std::size_t size) {
+    if (!checked_status) {
+      // The body of a refusal is not wanted, and no file is made for one.
+      checked_status = true;
+      long status = 0;
+      curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+      if (!success(status)) {
+        status_refused = true;
+        return 0;
+      }
+      if (destination != nullptr && !open_destination()) return 0;
+    }
+    if (text != nullptr) {
+      if (size > limit - text->size()) {
+        over_limit = true;
+        return 0;
+      }
+      text->append(bytes, size);
+      return size;
+    }
+    std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit - written));
+    if (room > 0 && !write_all(fd, bytes, room)) {
+      cannot_write = true;
+      return 0;
+    }
+    written += room;
+    if (room < size) {
+      cut = true;
+      return 0;  // stops the transfer; the file ends at the limit
+    }
+    return size;
+  }
+};
+
+std::size_t on_body(char* bytes, std::size_t size, std::size_t count, void* sink) {
+  return static_cast<Sink*>(sink)->take(bytes, size * count);
+}
+
+class Request {
+ public:
+  Request(const Options& options, std::string_view address, std::chrono::milliseconds time_out, Sink& sink)
+      : handle_(curl_easy_init()) {
+    if (!handle_) return;
+    CURL* h = handle_.get();
+    sink.handle = h;
+    std::string url(address);
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The check runs on a worker thread: no alarm signals for name look-ups.
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // Zero would mean no time-out at all.
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::max<std::chrono::milliseconds::rep>(time_out.count(), 1)));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    if (options.authorities) {
+      curl_easy_setopt(h, CURLOPT_CAINFO, options.authorities->c_str());
+      curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    }
+    for (const Route& route : options.routes) {
+      std::string line = fmt::format("{}:{}:{}:{}", route.host, route.port, route.to_host, route.to_port);
+      curl_slist* longer = curl_slist_append(routes_.get(), line.c_str());
+      if (longer == nullptr) {
+        handle_.reset();
+        return;
+      }
+      routes_.release();
+      routes_.reset(longer);
+    }
+    if (routes_) {
+      curl_easy_setopt(h, CURLOPT_CONNECT_TO, routes_.get());
+      // A routed request goes straight to the peer it names.
+      curl_easy_setopt(h, CURLOPT_PROXY, "");
+    }
+  }
+
+  // The transfer's own code, or a failure to start when no client was made.
+  CURLcode perform() { return handle_ ? curl_easy_perform(handle_.get()) : CURLE_FAILED_INIT; }
+
+  long status() const {
+    long status = 0;
+    if (handle_) curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &status);
+    return status;
+  }
+
+ private:
+  List routes_;
+  Handle handle_;
+};
+
+Reason failure_of(CURLcode code) {
+  if (code == CURLE_OPERATION_TIMEDOUT) return state::TookTooLong{};
+  return state::NoNetwork{};
+}
+
+}  // namespace
+
+void prepare() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Wire::Wire() : Wire(Options{}) {}
+
+Wire::Wire(Options options) : options_(std::move(options)) {
+  prepare();
+}
+
+std::expected<std::string, Reason> Wire::text(std::string_view address, std::chrono::milliseconds time_out) {
+  std::string body;
+  Sink sink;
+  sink.text = &body;
+  sink.limit = options_.text_limit;
+  Request request(options_, address, time_out, sink);
+  CURLcode code = request.perform();
+  if (sink.status_refused) return std::unexpected(refusal_of(request.status()));
+  if (code != CURLE_OK) return std::unexpected(failure_of(code));
+  if (!success(request.status())) return std::unexpected(refusal_of(request.status()));
+  return body;
+}
+
+std::expected<std::uint64_t, Reason> Wire::file(std::string_view address,
+                                                const std::filesystem::path& destination,
+                                                std::chrono::milliseconds time_out) {
+  Sink sink;
+  sink.destination = &destination;
+  sink.limit = options_.file_limit;
+  Request request(options_, address, time_out, sink);
+  CURLcode code = request.perform();
+  if (sink.status_refused) return std::unexpected(refusal_of(request.status()));
+  if (sink.cannot_open) return std::unexpected(state::NotThere{});
+  bool failed = code != CURLE_OK && !(sink.cut && code == CURLE_WRITE_ERROR);
+  if (failed && sink.fd >= 0) {
+    // Once the copy has begun, any failure leaves no partial file behind.
+    ::close(sink.fd);
+    ::unlink(destination.c_str());
+    return std::unexpected(state::NoNetwork{});
+  }
+  if (failed) return std::unexpected(failure_of(code));
+  if (!success(request.status())) return std::unexpected(refusal_of(request.status()));
+  if (sink.fd < 0 && !sink.open_destination()) return std::unexpected(state::NotThere{});
+  if (::close(sink.fd) != 0) {
+    ::unlink(destination.c_str());
+    return std::unexpected(state::NoNetwork{});
+  }
+  return sink.written;
+}
+
+}  // namespace hosts_update::fetch
