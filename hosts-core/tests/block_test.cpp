@@ -86,7 +86,8 @@ TEST(Read, SplitsTheFileAroundTheBlock) {
   EXPECT_EQ(ManagedFile::read("one line")->newline, "\n");
 
   // A block at the very end without a final line ending.
-  const auto tight = ManagedFile::read(opening + "\n" + closing);
+  const std::string tight_text = opening + "\n" + closing;
+  const auto tight = ManagedFile::read(tight_text);
   ASSERT_TRUE(tight.has_value());
   EXPECT_EQ(tight->before, "");
   EXPECT_EQ(*tight->block, "");

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace hosts_core::block {
@@ -41,6 +42,10 @@ struct ManagedFile {
   std::string_view newline = "\n";        // "\n" or "\r\n"
 
   static std::expected<ManagedFile, MarkupError> read(std::string_view bytes);
+  // The views would dangle as soon as the temporary text is gone.
+  template <typename Text>
+    requires std::is_same_v<Text, std::string>
+  static std::expected<ManagedFile, MarkupError> read(Text&& bytes) = delete;
 
   // The whole new file: the text outside the block unchanged, the block
   // rebuilt from the sets, switched-on duplicate entries left out.
