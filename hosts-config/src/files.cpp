@@ -1,0 +1,130 @@
+// Reading the sets file, and replacing it atomically.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "hosts_base/text.hpp"
+#include "hosts_config/configuration.hpp"
+#include "hosts_paths/paths.hpp"
+#include "text.hpp"
+
+namespace hosts_config {
+namespace {
+
+std::string system_words(int error) {
+  return std::strerror(error);
+}
+
+struct Closer {
+  int fd;
+  ~Closer() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The whole file; none when it does not exist; the system's words otherwise.
+std::expected<std::optional<std::string>, std::string> read_whole(const std::filesystem::path& path) {
+  // Non-blocking, so that a pipe standing at the path cannot hang the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::optional<std::string>{};
+    return std::unexpected(system_words(errno));
+  }
+  Closer closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::unexpected(system_words(errno));
+  if (S_ISDIR(status.st_mode)) return std::unexpected(system_words(EISDIR));
+  if (!S_ISREG(status.st_mode)) return std::unexpected(std::string("not a regular file"));
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(status.st_size));
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(system_words(errno));
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return std::optional<std::string>{std::move(bytes)};
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (put == 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+bool fits_the_file(const Configuration& configuration) {
+  // A TOML integer is signed: a larger identifier would not read back, and
+  // a file that cannot be read back would lose every set at the next start.
+  for (const ConfiguredSet& set : configuration.sets) {
+    if (set.id > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::expected<Configuration, Refusal> Configuration::read() {
+  return read_from(hosts_paths::configuration_file());
+}
+
+std::expected<Configuration, Refusal> Configuration::read_from(const std::filesystem::path& path) {
+  auto bytes = read_whole(path);
+  if (!bytes) return std::unexpected(Refusal{path, refusal::CannotBeRead{std::move(bytes.error())}});
+  if (!*bytes) return Configuration{};
+  if (!hosts_base::is_utf8(**bytes)) {
+    return std::unexpected(Refusal{path, refusal::CannotBeRead{"the file is not valid UTF-8"}});
+  }
+  auto configuration = parse(**bytes);
+  if (!configuration) return std::unexpected(Refusal{path, std::move(configuration.error())});
+  return std::move(*configuration);
+}
+
+bool Configuration::write_to(const std::filesystem::path& path) const {
+  if (const auto there = read_from(path);
+      !there && std::holds_alternative<refusal::WrittenByNewer>(there.error().reason)) {
+    return false;
+  }
+  if (!fits_the_file(*this)) return false;
+
+  // A bare file name lies in the current folder.
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return false;
+
+  const std::string name = path.has_filename() ? valid_utf8(path.filename().string()) : "sets";
+  const std::filesystem::path temporary =
+      folder / ("." + name + "." + std::to_string(::getpid()) + ".writing");
+  const std::string text = render();
+
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  bool written = write_all(fd, text) && ::fsync(fd) == 0;
+  written = ::close(fd) == 0 && written;
+  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace hosts_config
