@@ -1,0 +1,38 @@
+#pragma once
+// The client end of a service's socket: one message out, one reply back.
+
+#include <filesystem>
+#include <optional>
+
+#include "service_channel/frame.hpp"
+
+namespace service_channel {
+
+class Connection {
+ public:
+  // Connects to the socket at `path`; none when nothing listens there.
+  static std::optional<Connection> open(const std::filesystem::path& path);
+
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&& other) noexcept;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection();
+
+  // Sends the message and waits for its reply, with no time-out of its own.
+  // None when the connection fails or closes, or the reply is malformed; the
+  // connection is then closed for good.
+  std::optional<Message> ask(const Message& message);
+
+  // False once the connection is closed, or the other side has hung up or
+  // sent something nobody asked for (so a new connection is due).
+  bool usable() const;
+
+ private:
+  explicit Connection(int fd) : fd_(fd) {}
+  void close();
+
+  int fd_ = -1;
+};
+
+}  // namespace service_channel

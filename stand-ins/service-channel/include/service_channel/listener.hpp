@@ -1,0 +1,96 @@
+#pragma once
+// The listening end of a service's socket. Every connection is served on a
+// thread of its own, its messages one at a time; the handler sees each
+// message with the kernel's word on whether it came from the process that
+// opened the connection.
+
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "service_channel/frame.hpp"
+#include "service_channel/socket.hpp"
+
+namespace service_channel {
+
+// The connection a message came on, as its handler sees it.
+class Peer {
+ public:
+  Peer(int fd, Credentials credentials, int pidfd, std::chrono::milliseconds send_timeout);
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+  ~Peer();
+
+  // The process that opened the connection, as the kernel saw it then.
+  const Credentials& credentials() const { return credentials_; }
+  // A pidfd of that process, or -1 when it could not be pinned; valid for as
+  // long as the connection is being served.
+  int pidfd() const { return pidfd_; }
+  // Sends the reply to the message being handled; false when it could not.
+  // A message left without a reply ends the connection, so that its sender
+  // learns at once that no answer is coming.
+  bool send(const Message& reply);
+
+  // Used by the listener around each message.
+  void expect_reply() { replied_ = false; }
+  bool replied() const { return replied_; }
+
+ private:
+  int fd_;
+  bool replied_ = true;
+  Credentials credentials_;
+  int pidfd_;
+};
+
+// One message. `from_peer` is true only when every octet of its frame came
+// with the credentials of the process that opened the connection, and that
+// process is pinned; anything else is a message nobody can vouch for.
+struct Received {
+  Message message;
+  bool from_peer = false;
+};
+// The connection has ended: the peer went away, broke the framing, or stalled
+// in the middle of a frame. It is the last event of a connection.
+struct Closed {};
+using Event = std::variant<Received, Closed>;
+
+struct ListenerOptions {
+  std::size_t max_connections = 64;  // connections beyond this are closed at once
+  // A frame must arrive whole within this time of its first octet, and a
+  // reply must be taken within it.
+  std::chrono::milliseconds stall_timeout{5000};
+};
+
+class Listener {
+ public:
+  using Handler = std::function<void(Peer&, const Event&)>;
+
+  // Listens at `path`. A stale socket left there by a listener that is gone
+  // is replaced; anything else at that path is an error.
+  static std::expected<Listener, std::string> bind(const std::filesystem::path& path,
+                                                   ListenerOptions options = {});
+
+  Listener(Listener&&) noexcept;
+  Listener& operator=(Listener&&) noexcept;
+  ~Listener();
+
+  // Serves connections until `stop`, then waits for every connection's
+  // thread to end.
+  void serve(const Handler& handler);
+  // Makes `serve` return; safe from any thread, also before `serve` starts.
+  void stop();
+
+  const std::filesystem::path& path() const;
+
+ private:
+  struct State;
+  explicit Listener(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace service_channel

@@ -1,0 +1,89 @@
+#include "service_channel/connection.hpp"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "io.hpp"
+
+namespace service_channel {
+
+std::optional<Connection> Connection::open(const std::filesystem::path& path) {
+  const auto address = io::address_of(path);
+  if (!address) return std::nullopt;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  // The credentials then travel with every octet we send, whatever the
+  // listener has set up by the time we write.
+  io::pass_credentials(fd);
+  int connected;
+  do {
+    connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
+  } while (connected < 0 && errno == EINTR);
+  if (connected < 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return Connection(fd);
+}
+
+Connection::Connection(Connection&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+Connection::~Connection() {
+  close();
+}
+
+void Connection::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::optional<Message> Connection::ask(const Message& message) {
+  if (fd_ < 0) return std::nullopt;
+  if (!io::send_all(fd_, encode_frame(message))) {
+    close();
+    return std::nullopt;
+  }
+  FrameReader reader;
+  std::uint8_t buffer[64 * 1024];
+  while (!reader.complete()) {
+    const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      close();
+      return std::nullopt;
+    }
+    const auto size = static_cast<std::size_t>(got);
+    // One reply per message: octets past its frame, or a broken frame, mean
+    // the other side is not speaking this channel.
+    if (reader.feed(std::span(buffer, size)) != size || reader.fault() != FrameReader::Fault::None) {
+      close();
+      return std::nullopt;
+    }
+  }
+  return reader.take();
+}
+
+bool Connection::usable() const {
+  if (fd_ < 0) return false;
+  pollfd probe{.fd = fd_, .events = POLLIN | POLLRDHUP, .revents = 0};
+  int ready;
+  do {
+    ready = ::poll(&probe, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  // Between asks nothing may arrive: readable means hung up or out of step.
+  return ready == 0;
+}
+
+}  // namespace service_channel

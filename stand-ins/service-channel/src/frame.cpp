@@ -1,0 +1,92 @@
+#include "service_channel/frame.hpp"
+
+#include <algorithm>
+
+#include "hosts_base/stop.hpp"
+
+namespace service_channel {
+
+namespace {
+
+// Room reserved before a body arrives; the rest grows as octets come in, so an
+// announced length alone cannot make the reader allocate.
+constexpr std::size_t reserve_ahead = 64 * 1024;
+
+std::size_t length_in(const std::uint8_t* header) {
+  return (std::size_t{header[1]} << 24) | (std::size_t{header[2]} << 16) | (std::size_t{header[3]} << 8) |
+         std::size_t{header[4]};
+}
+
+}  // namespace
+
+Bytes encode_frame(const Message& message) {
+  const std::size_t length = message.payload ? message.payload->size() : 0;
+  if (length > max_frame_bytes) hosts_base::stop("a message of ours fits in one frame");
+  Bytes frame;
+  frame.reserve(frame_header_bytes + length);
+  frame.push_back(frame_lead);
+  frame.push_back(static_cast<std::uint8_t>(length >> 24));
+  frame.push_back(static_cast<std::uint8_t>(length >> 16));
+  frame.push_back(static_cast<std::uint8_t>(length >> 8));
+  frame.push_back(static_cast<std::uint8_t>(length));
+  frame.push_back(message.payload ? 1 : 0);
+  if (message.payload) frame.insert(frame.end(), message.payload->begin(), message.payload->end());
+  return frame;
+}
+
+std::size_t FrameReader::feed(std::span<const std::uint8_t> bytes) {
+  std::size_t used = 0;
+  while (used < bytes.size()) {
+    if (state_ == State::Header) {
+      header_[header_filled_++] = bytes[used++];
+      // Each field is judged as soon as it is whole, so a stream that is not
+      // ours is dropped at its first octet.
+      if (header_filled_ == 1 && header_[0] != frame_lead) {
+        fail(Fault::BadLead);
+      } else if (header_filled_ == 5 && length_in(header_) > max_frame_bytes) {
+        fail(Fault::TooLarge);
+      } else if (header_filled_ == frame_header_bytes) {
+        start_body();
+      }
+    } else if (state_ == State::Body) {
+      const std::size_t wanted = std::min(length_ - body_.size(), bytes.size() - used);
+      body_.insert(body_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(used),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(used + wanted));
+      used += wanted;
+      if (body_.size() == length_) state_ = State::Complete;
+    } else {
+      break;
+    }
+  }
+  return used;
+}
+
+void FrameReader::start_body() {
+  length_ = length_in(header_);
+  const std::uint8_t flag = header_[5];
+  if (flag > 1 || (flag == 0 && length_ != 0)) return fail(Fault::BadFlag);
+  has_payload_ = flag == 1;
+  body_.clear();
+  body_.reserve(std::min(length_, reserve_ahead));
+  state_ = length_ == 0 ? State::Complete : State::Body;
+}
+
+void FrameReader::fail(Fault fault) {
+  state_ = State::Broken;
+  fault_ = fault;
+  body_ = Bytes{};
+}
+
+Message FrameReader::take() {
+  if (state_ != State::Complete) hosts_base::stop("a frame is taken only when complete");
+  Message message;
+  if (has_payload_) message.payload = std::move(body_);
+  body_ = Bytes{};
+  header_filled_ = 0;
+  length_ = 0;
+  has_payload_ = false;
+  state_ = State::Header;
+  return message;
+}
+
+}  // namespace service_channel

@@ -1,0 +1,22 @@
+#pragma once
+// Socket calls shared by both ends.
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <filesystem>
+#include <optional>
+#include <span>
+
+namespace service_channel::io {
+
+// The address of a socket path; none when the path does not fit.
+std::optional<sockaddr_un> address_of(const std::filesystem::path& path);
+
+// Writes every octet, never raising SIGPIPE; false on any failure.
+bool send_all(int fd, std::span<const std::uint8_t> bytes);
+
+// Asks the kernel to attach the sender's credentials to every message.
+bool pass_credentials(int fd);
+
+}  // namespace service_channel::io

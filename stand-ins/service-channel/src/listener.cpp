@@ -1,0 +1,314 @@
+#include "service_channel/listener.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include <fmt/format.h>
+#include <fmt/std.h>
+
+#include "io.hpp"
+
+#ifndef SO_PEERPIDFD
+#define SO_PEERPIDFD 77
+#endif
+
+namespace service_channel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int pin_process(int fd, pid_t pid) {
+  // The kernel's own pidfd of the connecting process is taken at connect
+  // time, so a process id recycled since then cannot stand in for it.
+  int pidfd = -1;
+  socklen_t length = sizeof pidfd;
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERPIDFD, &pidfd, &length) != 0 || pidfd < 0) {
+    pidfd = pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)) : -1;
+  }
+  if (pidfd >= 0) ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
+  return pidfd;
+}
+
+// One read from the socket with the credentials the kernel attached to it.
+struct Chunk {
+  std::size_t size = 0;
+  std::optional<Credentials> sender;
+};
+
+// Reads what one writer sent (the kernel never joins octets of different
+// writers in one read while credentials are passed). Zero octets: closed.
+std::optional<Chunk> receive(int fd, std::uint8_t* buffer, std::size_t capacity) {
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(16 * sizeof(int))];
+  iovec part{.iov_base = buffer, .iov_len = capacity};
+  msghdr header{};
+  header.msg_iov = &part;
+  header.msg_iovlen = 1;
+  header.msg_control = control;
+  header.msg_controllen = sizeof control;
+  ssize_t got;
+  do {
+    got = ::recvmsg(fd, &header, MSG_CMSG_CLOEXEC);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return std::nullopt;
+  Chunk chunk{.size = static_cast<std::size_t>(got), .sender = std::nullopt};
+  for (cmsghdr* item = CMSG_FIRSTHDR(&header); item != nullptr; item = CMSG_NXTHDR(&header, item)) {
+    if (item->cmsg_level != SOL_SOCKET) continue;
+    if (item->cmsg_type == SCM_CREDENTIALS && item->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+      ucred seen;
+      std::memcpy(&seen, CMSG_DATA(item), sizeof seen);
+      chunk.sender = Credentials{.pid = seen.pid, .uid = seen.uid, .gid = seen.gid};
+    } else if (item->cmsg_type == SCM_RIGHTS) {
+      // Nobody hands us descriptors; close whatever arrived.
+      const std::size_t count = (item->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+      for (std::size_t i = 0; i < count; ++i) {
+        int passed;
+        std::memcpy(&passed, CMSG_DATA(item) + i * sizeof(int), sizeof passed);
+        ::close(passed);
+      }
+    }
+  }
+  if ((header.msg_flags & MSG_CTRUNC) != 0) chunk.sender = std::nullopt;
+  return chunk;
+}
+
+enum class Wait { Ready, Stopped, TimedOut, Failed };
+
+Wait wait_for(int fd, int stop_fd, int timeout_ms) {
+  pollfd watched[2] = {{.fd = fd, .events = POLLIN, .revents = 0},
+                       {.fd = stop_fd, .events = POLLIN, .revents = 0}};
+  int ready;
+  do {
+    ready = ::poll(watched, 2, timeout_ms);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) return Wait::Failed;
+  if (watched[1].revents != 0) return Wait::Stopped;
+  if (ready == 0) return Wait::TimedOut;
+  return Wait::Ready;
+}
+
+// Serves one connection until it ends or the listener stops.
+void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& options,
+                      const Listener::Handler& handler) {
+  constexpr std::size_t capacity = 64 * 1024;
+  Bytes buffer(capacity);
+  FrameReader reader;
+  Chunk chunk;
+  std::size_t offset = 0;
+  bool vouched = true;
+  Clock::time_point deadline{};
+  for (;;) {
+    if (offset == chunk.size) {
+      int timeout_ms = -1;
+      if (reader.mid_frame()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        timeout_ms = static_cast<int>(left.count());
+      }
+      if (wait_for(fd, stop_fd, timeout_ms) != Wait::Ready) break;
+      auto next = receive(fd, buffer.data(), capacity);
+      if (!next || next->size == 0) break;
+      chunk = *next;
+      offset = 0;
+    }
+    const bool starting = !reader.mid_frame();
+    const std::size_t used = reader.feed(std::span(buffer.data() + offset, chunk.size - offset));
+    offset += used;
+    if (used > 0) {
+      if (starting) deadline = Clock::now() + options.stall_timeout;
+      vouched = vouched && chunk.sender == peer.credentials();
+    }
+    if (reader.fault() != FrameReader::Fault::None) break;
+    if (reader.complete()) {
+      const Event event = Received{.message = reader.take(), .from_peer = vouched && peer.pidfd() >= 0};
+      vouched = true;
+      peer.expect_reply();
+      handler(peer, event);
+      if (!peer.replied()) break;
+    }
+  }
+  handler(peer, Closed{});
+}
+
+}  // namespace
+
+Peer::Peer(int fd, Credentials credentials, int pidfd, std::chrono::milliseconds send_timeout)
+    : fd_(fd), credentials_(credentials), pidfd_(pidfd) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(send_timeout);
+  const timeval limit{.tv_sec = static_cast<time_t>(seconds.count()),
+                      .tv_usec = static_cast<suseconds_t>((send_timeout - seconds).count() * 1000)};
+  ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+Peer::~Peer() {
+  ::close(fd_);
+  if (pidfd_ >= 0) ::close(pidfd_);
+}
+
+bool Peer::send(const Message& reply) {
+  if (replied_) return false;
+  replied_ = true;
+  return io::send_all(fd_, encode_frame(reply));
+}
+
+struct Listener::State {
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
+  std::filesystem::path path;
+  ListenerOptions options;
+  int listen_fd = -1;
+  int stop_fd = -1;
+  std::atomic<std::size_t> active{0};
+  std::list<Worker> workers;
+
+  ~State() {
+    if (listen_fd >= 0) {
+      ::close(listen_fd);
+      ::unlink(path.c_str());
+    }
+    if (stop_fd >= 0) ::close(stop_fd);
+  }
+
+  void reap(bool all) {
+    for (auto it = workers.begin(); it != workers.end();) {
+      if (all || it->done->load()) {
+        it->thread.join();
+        it = workers.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+namespace {
+
+std::string system_error(int error) {
+  return std::strerror(error);
+}
+
+// Binds, replacing only a socket whose listener has gone away.
+std::expected<void, std::string> bind_at(int fd, const std::filesystem::path& path,
+                                         const sockaddr_un& address) {
+  const auto* raw = reinterpret_cast<const sockaddr*>(&address);
+  if (::bind(fd, raw, sizeof address) == 0) return {};
+  if (errno != EADDRINUSE) return std::unexpected(fmt::format("binding {}: {}", path, system_error(errno)));
+  struct stat seen {};
+  if (::lstat(path.c_str(), &seen) != 0 || !S_ISSOCK(seen.st_mode)) {
+    return std::unexpected(fmt::format("{} exists and is not a socket", path));
+  }
+  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return std::unexpected(fmt::format("probing {}: {}", path, system_error(errno)));
+  const bool alive = ::connect(probe, raw, sizeof address) == 0;
+  const int probe_error = errno;
+  ::close(probe);
+  if (alive) return std::unexpected(fmt::format("another listener is serving at {}", path));
+  if (probe_error != ECONNREFUSED)
+    return std::unexpected(fmt::format("probing {}: {}", path, system_error(probe_error)));
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return std::unexpected(fmt::format("removing the stale socket {}: {}", path, system_error(errno)));
+  }
+  if (::bind(fd, raw, sizeof address) != 0)
+    return std::unexpected(fmt::format("binding {}: {}", path, system_error(errno)));
+  return {};
+}
+
+}  // namespace
+
+std::expected<Listener, std::string> Listener::bind(const std::filesystem::path& path,
+                                                    ListenerOptions options) {
+  const auto address = io::address_of(path);
+  if (!address) return std::unexpected(fmt::format("{} does not fit in a socket address", path));
+  auto state = std::make_unique<State>();
+  state->path = path;
+  state->options = options;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::unexpected(fmt::format("creating a socket: {}", system_error(errno)));
+  // Set before any connection exists, so that connections inherit it and every
+  // octet a client writes carries its credentials.
+  io::pass_credentials(fd);
+  if (auto bound = bind_at(fd, path, *address); !bound) {
+    ::close(fd);
+    return std::unexpected(bound.error());
+  }
+  state->listen_fd = fd;
+  // Any local program may knock; who is served is decided per message.
+  if (::chmod(path.c_str(), 0666) != 0 || ::listen(fd, 128) != 0) {
+    return std::unexpected(fmt::format("listening at {}: {}", path, system_error(errno)));
+  }
+  state->stop_fd = ::eventfd(0, EFD_CLOEXEC);
+  if (state->stop_fd < 0) return std::unexpected(fmt::format("creating an event: {}", system_error(errno)));
+  return Listener(std::move(state));
+}
+
+Listener::Listener(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Listener::Listener(Listener&&) noexcept = default;
+Listener& Listener::operator=(Listener&&) noexcept = default;
+Listener::~Listener() = default;
+
+const std::filesystem::path& Listener::path() const {
+  return state_->path;
+}
+
+void Listener::stop() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(state_->stop_fd, &one, sizeof one);
+}
+
+void Listener::serve(const Handler& handler) {
+  State& state = *state_;
+  for (;;) {
+    state.reap(false);
+    const Wait wait = wait_for(state.listen_fd, state.stop_fd, -1);
+    if (wait == Wait::Stopped || wait == Wait::Failed) break;
+    const int fd = ::accept4(state.listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      // Out of descriptors: give the connections being served time to end.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      continue;
+    }
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (state.active.load() >= state.options.max_connections ||
+        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
+      ::close(fd);
+      continue;
+    }
+    io::pass_credentials(fd);
+    const int pidfd = pin_process(fd, peer.pid);
+    state.active.fetch_add(1);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    const Credentials credentials{.pid = peer.pid, .uid = peer.uid, .gid = peer.gid};
+    std::thread thread([&state, &handler, fd, pidfd, credentials, done] {
+      {
+        Peer connection(fd, credentials, pidfd, state.options.stall_timeout);
+        serve_connection(connection, fd, state.stop_fd, state.options, handler);
+      }
+      state.active.fetch_sub(1);
+      done->store(true);
+    });
+    state.workers.push_back({std::move(thread), std::move(done)});
+  }
+  state.reap(true);
+}
+
+}  // namespace service_channel

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "hosts_testing/testing.hpp"
+#include "service_channel/connection.hpp"
+#include "service_channel/listener.hpp"
+#include "service_channel/socket.hpp"
+
+namespace service_channel {
+namespace {
+
+using namespace std::chrono_literals;
+
+Bytes text_bytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+// A listener on a socket in a fresh folder, served on a thread of its own for
+// the life of the fixture. The handler answers each message with its payload
+// followed by "?" when the sender could not be vouched for.
+class Served {
+ public:
+  explicit Served(ListenerOptions options = {}) : path_(dir_ / "helper.sock") {
+    auto bound = Listener::bind(path_, options);
+    if (!bound) throw std::runtime_error(bound.error());
+    listener_.emplace(std::move(*bound));
+    thread_ = std::thread(
+        [this] { listener_->serve([this](Peer& peer, const Event& event) { handle(peer, event); }); });
+  }
+  ~Served() {
+    listener_->stop();
+    thread_.join();
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+  int closed() const { return closed_.load(); }
+  std::vector<Credentials> peers() {
+    std::lock_guard lock(mutex_);
+    return peers_;
+  }
+
+  // A payload that makes the handler return without replying.
+  static Bytes silence() { return text_bytes("say nothing"); }
+
+ private:
+  void handle(Peer& peer, const Event& event) {
+    if (std::holds_alternative<Closed>(event)) {
+      closed_.fetch_add(1);
+      return;
+    }
+    const auto& received = std::get<Received>(event);
+    {
+      std::lock_guard lock(mutex_);
+      peers_.push_back(peer.credentials());
+    }
+    if (received.message.payload == silence()) return;
+    Message reply = received.message;
+    if (!received.from_peer) reply.payload = text_bytes("?");
+    peer.send(reply);
+  }
+
+  hosts_testing::TempDir dir_;
+  std::filesystem::path path_;
+  std::optional<Listener> listener_;
+  std::thread thread_;
+  std::atomic<int> closed_{0};
+  std::mutex mutex_;
+  std::vector<Credentials> peers_;
+};
+
+// A bare socket for writing what no Connection would.
+int raw_connect(const std::filesystem::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// What the other side sends before it closes, up to a limit; -1 on error.
+ssize_t read_until_closed(int fd, std::size_t limit = 64) {
+  std::vector<std::uint8_t> buffer(limit);
+  std::size_t total = 0;
+  for (;;) {
+    const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
+    if (got < 0) return -1;
+    if (got == 0) return static_cast<ssize_t>(total);
+    total += static_cast<std::size_t>(got);
+  }
+}
+
+TEST(Channel, CarriesAPayloadOrItsAbsenceBothWays) {
+  Served served;
+  auto connection = Connection::open(served.path());
+  ASSERT_TRUE(connection);
+  Bytes large(3 * 1024 * 1024);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i % 251);
+  for (const Message& sent : {Message{.payload = text_bytes("abc")}, Message{}, Message{.payload = Bytes{}},
+                              Message{.payload = large}}) {
+    EXPECT_EQ(connection->ask(sent), sent);
+  }
+  EXPECT_TRUE(connection->usable());
+  const auto peers = served.peers();
+  ASSERT_FALSE(peers.empty());
+  EXPECT_EQ(peers.front().pid, ::getpid());
+  EXPECT_EQ(peers.front().uid, ::getuid());
+}
+
+TEST(Channel, NothingListeningIsNoConnection) {
+  hosts_testing::TempDir dir;
+  EXPECT_FALSE(Connection::open(dir / "nobody.sock"));
+  EXPECT_FALSE(Connection::open(std::filesystem::path(std::string(200, 'x'))));
+}
+
+TEST(Channel, AMessageWrittenByAForkedChildOnItsParentsConnectionIsNotVouchedFor) {
+  Served served;
+  auto connection = Connection::open(served.path());
+  ASSERT_TRUE(connection);
+  ASSERT_EQ(connection->ask(Message{.payload = text_bytes("parent")}),
+            Message{.payload = text_bytes("parent")});
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const auto reply = connection->ask(Message{.payload = text_bytes("child")});
+    ::_exit(reply == Message{.payload = text_bytes("?")} ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's message came with the parent's vouching";
+  // The parent is still itself on the same connection.
+  EXPECT_EQ(connection->ask(Message{.payload = text_bytes("again")}),
+            Message{.payload = text_bytes("again")});
+}
+
+TEST(Channel, WhatIsNotAFrameClosesTheConnectionWithoutAReply) {
+  Served served;
+  const std::vector<Bytes> inputs = {
+      text_bytes("GET / HTTP/1.0\r\n\r\n"),
+      Bytes{0xFE, 0x01, 0x00, 0x00, 0x01, 0x01},  // 16 MiB and one octet
+      Bytes{0xFE, 0x00, 0x00, 0x00, 0x00, 0x05},  // no such flag
+  };
+  for (const Bytes& input : inputs) {
+    const int fd = raw_connect(served.path());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, input.data(), input.size(), MSG_NOSIGNAL), static_cast<ssize_t>(input.size()));
+    EXPECT_EQ(read_until_closed(fd), 0);
+    ::close(fd);
+  }
+}
+
+TEST(Channel, AConnectionStalledInTheMiddleOfAFrameIsClosed) {
+  Served served(ListenerOptions{.max_connections = 4, .stall_timeout = 200ms});
+  const int fd = raw_connect(served.path());
+  ASSERT_GE(fd, 0);
+  const Bytes start = {0xFE, 0x00, 0x00, 0x00, 0x09, 0x01, 'a'};
+  ASSERT_EQ(::send(fd, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+  EXPECT_EQ(read_until_closed(fd), 0);
+  ::close(fd);
+  // An idle connection between frames stays open past the time-out.
+  auto idle = Connection::open(served.path());
+  ASSERT_TRUE(idle);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(idle->usable());
+  EXPECT_EQ(idle->ask(Message{}), Message{});
+}
+
+TEST(Channel, AMessageLeftWithoutAReplyEndsTheAskAtOnce) {
+  Served served;
+  auto connection = Connection::open(served.path());
+  ASSERT_TRUE(connection);
+  EXPECT_EQ(connection->ask(Message{.payload = Served::silence()}), std::nullopt);
+  EXPECT_FALSE(connection->usable());
+  EXPECT_EQ(connection->ask(Message{}), std::nullopt) << "a failed connection stays closed";
+}
+
+TEST(Channel, HoldsNoMoreConnectionsThanItsCap) {
+  Served served(ListenerOptions{.max_connections = 2, .stall_timeout = 5s});
+  auto first = Connection::open(served.path());
+  auto second = Connection::open(served.path());
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(first->ask(Message{}), Message{});
+  ASSERT_EQ(second->ask(Message{}), Message{});
+  auto third = Connection::open(served.path());
+  ASSERT_TRUE(third) << "the kernel accepts it into the backlog";
+  EXPECT_EQ(third->ask(Message{}), std::nullopt);
+  // A slot that frees up is used again.
+  first.reset();
+  bool served_again = false;
+  for (int attempt = 0; attempt < 200 && !served_again; ++attempt) {
+    auto fourth = Connection::open(served.path());
+    served_again = fourth && fourth->ask(Message{}) == Message{};
+    if (!served_again) std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_TRUE(served_again);
+}
+
+TEST(Channel, AReplyToAVanishedClientDoesNotKillTheListener) {
+  Served served;
+  for (int round = 0; round < 20; ++round) {
+    const int fd = raw_connect(served.path());
+    ASSERT_GE(fd, 0);
+    const Bytes frame = encode_frame(Message{.payload = Bytes(100, 1)});
+    ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    ::close(fd);
+  }
+  auto connection = Connection::open(served.path());
+  ASSERT_TRUE(connection);
+  EXPECT_EQ(connection->ask(Message{.payload = text_bytes("alive")}),
+            Message{.payload = text_bytes("alive")});
+}
+
+TEST(Channel, AnAskOnAConnectionTheListenerDroppedIsNoneNotADeath) {
+  std::optional<Connection> connection;
+  {
+    Served served;
+    connection = Connection::open(served.path());
+    ASSERT_TRUE(connection);
+    ASSERT_EQ(connection->ask(Message{}), Message{});
+  }
+  EXPECT_FALSE(connection->usable());
+  EXPECT_EQ(connection->ask(Message{.payload = Bytes(1 << 20, 3)}), std::nullopt);
+}
+
+TEST(Channel, ServesManyConnectionsAtOnce) {
+  Served served;
+  std::atomic<int> answered{0};
+  std::vector<std::thread> clients;
+  for (int client = 0; client < 16; ++client) {
+    clients.emplace_back([&, client] {
+      auto connection = Connection::open(served.path());
+      if (!connection) return;
+      for (int i = 0; i < 50; ++i) {
+        const Message sent{.payload = text_bytes(std::to_string(client * 1000 + i))};
+        if (connection->ask(sent) == sent) answered.fetch_add(1);
+      }
+    });
+  }
+  for (auto& thread : clients) thread.join();
+  EXPECT_EQ(answered.load(), 16 * 50);
+}
+
+TEST(Listener, ReplacesOnlyAStaleSocket) {
+  hosts_testing::TempDir dir;
+  const auto path = dir / "helper.sock";
+  {
+    auto first = Listener::bind(path);
+    ASSERT_TRUE(first) << first.error();
+    auto second = Listener::bind(path);
+    ASSERT_FALSE(second);
+    EXPECT_NE(second.error().find("another listener"), std::string::npos) << second.error();
+  }
+  // A socket file whose listener is gone (left by a crash).
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
+  auto again = Listener::bind(path);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0666));
+  again = std::unexpected(std::string("released"));
+  hosts_testing::write_file(dir / "plain", "not a socket");
+  auto refused = Listener::bind(dir / "plain");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(hosts_testing::read_file(dir / "plain"), "not a socket");
+}
+
+TEST(SocketPath, IsTheNameInRun) {
+  EXPECT_EQ(socket_path("com.example.Tarnwick.helper"), "/run/com.example.Tarnwick.helper.sock");
+  EXPECT_DEATH(socket_path(std::string_view("a\0b", 3)), "no interior null in a key of ours");
+  EXPECT_DEATH(socket_path("../etc/x"), "one file in /run");
+}
+
+}  // namespace
+}  // namespace service_channel

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "service_channel/frame.hpp"
+
+namespace service_channel {
+namespace {
+
+Bytes bytes(std::initializer_list<int> octets) {
+  Bytes out;
+  for (int octet : octets) out.push_back(static_cast<std::uint8_t>(octet));
+  return out;
+}
+
+TEST(Frame, LaysOutLeadLengthFlagAndBytes) {
+  EXPECT_EQ(encode_frame(Message{.payload = bytes({0, 1, 2})}), bytes({0xFE, 0, 0, 0, 3, 1, 0, 1, 2}));
+  EXPECT_EQ(encode_frame(Message{.payload = Bytes{}}), bytes({0xFE, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(encode_frame(Message{}), bytes({0xFE, 0, 0, 0, 0, 0}));
+}
+
+TEST(Frame, ReadsBackWhateverPiecesTheBytesArriveIn) {
+  Bytes large(200'000);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
+  for (const Message& sent : {Message{}, Message{.payload = Bytes{}}, Message{.payload = large}}) {
+    const Bytes frame = encode_frame(sent);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{4096}, frame.size()}) {
+      FrameReader reader;
+      std::size_t offset = 0;
+      while (offset < frame.size()) {
+        ASSERT_FALSE(reader.complete());
+        const std::size_t length = std::min(piece, frame.size() - offset);
+        ASSERT_EQ(reader.feed(std::span(frame.data() + offset, length)), length);
+        offset += length;
+      }
+      ASSERT_TRUE(reader.complete());
+      EXPECT_EQ(reader.take(), sent) << "pieces of " << piece;
+      EXPECT_FALSE(reader.mid_frame());
+    }
+  }
+}
+
+TEST(Frame, StopsAtTheEndOfOneFrameAndStartsTheNextAfterTake) {
+  Bytes two = encode_frame(Message{.payload = bytes({9})});
+  const Bytes second = encode_frame(Message{});
+  two.insert(two.end(), second.begin(), second.end());
+  FrameReader reader;
+  const std::size_t used = reader.feed(two);
+  EXPECT_EQ(used, 7u);
+  EXPECT_EQ(reader.feed(std::span(two).subspan(used)), 0u) << "nothing is taken before the frame is";
+  EXPECT_EQ(reader.take(), Message{.payload = bytes({9})});
+  EXPECT_EQ(reader.feed(std::span(two).subspan(used)), second.size());
+  EXPECT_EQ(reader.take(), Message{});
+}
+
+TEST(Frame, RefusesWhatIsNotAFrameAtTheFirstOctetThatShowsIt) {
+  struct Case {
+    const char* what;
+    Bytes input;
+    FrameReader::Fault fault;
+    std::size_t used;
+  };
+  const std::string text = "{\"payload\": 1}\n";
+  const Case cases[] = {
+      {"text", Bytes(text.begin(), text.end()), FrameReader::Fault::BadLead, 1},
+      {"a version-1 request without a frame", bytes({0, 1, 2}), FrameReader::Fault::BadLead, 1},
+      {"one octet over 16 MiB", bytes({0xFE, 0x01, 0, 0, 1, 1}), FrameReader::Fault::TooLarge, 5},
+      {"the largest length", bytes({0xFE, 0xFF, 0xFF, 0xFF, 0xFF}), FrameReader::Fault::TooLarge, 5},
+      {"flag 2", bytes({0xFE, 0, 0, 0, 0, 2}), FrameReader::Fault::BadFlag, 6},
+      {"bytes behind flag 0", bytes({0xFE, 0, 0, 0, 1, 0, 7}), FrameReader::Fault::BadFlag, 6},
+  };
+  for (const Case& c : cases) {
+    FrameReader reader;
+    EXPECT_EQ(reader.feed(c.input), c.used) << c.what;
+    EXPECT_EQ(reader.fault(), c.fault) << c.what;
+    EXPECT_FALSE(reader.complete()) << c.what;
+    EXPECT_EQ(reader.feed(c.input), 0u) << c.what << ": a broken reader takes nothing more";
+  }
+}
+
+TEST(Frame, SixteenMebibytesIsTheLargestFrame) {
+  FrameReader reader;
+  const Bytes header = bytes({0xFE, 0x01, 0, 0, 0, 1});
+  EXPECT_EQ(reader.feed(header), header.size());
+  EXPECT_EQ(reader.fault(), FrameReader::Fault::None);
+  EXPECT_TRUE(reader.mid_frame());
+}
+
+}  // namespace
+}  // namespace service_channel
