@@ -1,0 +1,107 @@
+// The helper daemon's standing: enabled only when a root-owned process
+// listens on its socket; otherwise the person's own request decides between
+// requires approval and not registered.
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "files.hpp"
+#include "hosts_base/text.hpp"
+#include "hosts_paths/paths.hpp"
+#include "service_manager/app_service.hpp"
+#include "services.hpp"
+
+namespace service_manager {
+namespace {
+
+// Whether a process running as root listens on the socket. The kernel's
+// credentials of the listener are the proof; the file's owner is not.
+bool root_answers(const std::filesystem::path& socket_path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string& path = socket_path.native();
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  bool connected = false;
+  // A full backlog refuses a non-blocking connect for a moment; a busy helper
+  // is still a running one, so ask a few times before giving up.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+      connected = true;
+      break;
+    }
+    if (errno != EAGAIN && errno != EINTR) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  bool root = false;
+  if (connected) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    root =
+        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer && peer.uid == 0;
+  }
+  ::close(fd);
+  return root;
+}
+
+bool requested(const std::filesystem::path& home, std::string_view label) {
+  if (home.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(daemon_request(home, label), ec));
+}
+
+std::string unknown(std::string_view plist_name) {
+  return fmt::format("No helper is known by the property list {}.", hosts_base::quoted(plist_name));
+}
+
+}  // namespace
+
+namespace daemon_service {
+
+long status(const std::string& label) {
+  if (!files::is_plain_name(label)) return not_found;
+  if (root_answers(daemon_socket(label))) return enabled;
+  return requested(hosts_paths::home_directory(), label) ? requires_approval : not_registered;
+}
+
+std::expected<void, std::string> register_service(const std::string& label, const std::string& plist_name) {
+  if (!files::is_plain_name(label)) return std::unexpected(unknown(plist_name));
+  const std::filesystem::path home = hosts_paths::home_directory();
+  if (home.empty()) return std::unexpected("There is no home folder to keep the request in.");
+  const std::filesystem::path request = daemon_request(home, label);
+  std::error_code ec;
+  std::filesystem::create_directories(request.parent_path(), ec);
+  if (ec) return std::unexpected("The request could not be recorded: " + ec.message());
+  auto written = files::replace(request, "requested\n", 0600);
+  if (!written) return std::unexpected("The request could not be recorded: " + written.error());
+  return {};
+}
+
+std::expected<void, std::string> unregister_service(const std::string& label, const std::string& plist_name) {
+  if (!files::is_plain_name(label)) return std::unexpected(unknown(plist_name));
+  const std::filesystem::path home = hosts_paths::home_directory();
+  const bool had_request = requested(home, label);
+  if (had_request && ::unlink(daemon_request(home, label).c_str()) != 0) {
+    return std::unexpected("The request could not be taken back: " + files::error_text(errno));
+  }
+  // Withdrawing the request does not stop a helper an administrator started.
+  if (root_answers(daemon_socket(label))) {
+    return std::unexpected("The helper is still running; an administrator has to stop it.");
+  }
+  if (!had_request) return std::unexpected("The helper is not registered.");
+  return {};
+}
+
+}  // namespace daemon_service
+}  // namespace service_manager
