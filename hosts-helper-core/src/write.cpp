@@ -1,0 +1,275 @@
+#include "hosts_helper_core/write.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <vector>
+
+#include "files.hpp"
+#include "hosts_base/text.hpp"
+#include "hosts_paths/paths.hpp"
+
+namespace hosts_helper_core::write {
+namespace {
+
+constexpr mode_t kFolderMode = 0755;
+
+// A backup is written under this name first; rotation never counts it, so a
+// half-written backup never carries a backup's name.
+constexpr std::string_view kIncomingBackup = "incoming";
+constexpr std::string_view kIncomingSnapshot = "before-first-apply.incoming";
+constexpr std::string_view kTemporaryInfix = ".tarnwick-";
+
+std::unexpected<WriteError> failure(WriteStep step, std::string detail) {
+  return std::unexpected(WriteError{step, std::move(detail)});
+}
+
+std::unexpected<WriteError> os_failure(WriteStep step, int error) {
+  return failure(step, files::os_text(error));
+}
+
+std::filesystem::path temporary_beside(const std::filesystem::path& target, std::uint64_t counter) {
+  auto name = target;
+  name += fmt::format("{}{}", kTemporaryInfix, counter);
+  return name;
+}
+
+bool is_decimal(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A helper killed between creating its temporary file and renaming it leaves
+// that file behind under a counter the next process may never reach again.
+void remove_stale_temporaries(const std::filesystem::path& target) {
+  const std::string prefix = target.filename().string() + std::string(kTemporaryInfix);
+  const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with(prefix) && is_decimal(name.substr(prefix.size()))) {
+      ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+  }
+  ::closedir(listing);
+}
+
+std::uint64_t nanoseconds_since_1970() {
+  const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return now.count() < 0 ? 0 : static_cast<std::uint64_t>(now.count());
+}
+
+// The current content, read once, from a target that must be a regular file
+// reached without a symbolic link.
+std::expected<std::string, WriteError> read_current(const Paths& paths, Platform& platform) {
+  constexpr std::string_view kLink = "the target is a symbolic link, and following it would write elsewhere";
+  constexpr std::string_view kNotRegular = "the target is not a regular file";
+  struct stat info {};
+  if (::lstat(paths.target.c_str(), &info) != 0) {
+    return failure(WriteStep::ReadingCurrent,
+                   fmt::format("the target file could not be examined: {}", files::os_text(errno)));
+  }
+  if (S_ISLNK(info.st_mode)) return failure(WriteStep::ReadingCurrent, std::string(kLink));
+  // Reading a FIFO or a device could block the helper for ever.
+  if (!S_ISREG(info.st_mode)) return failure(WriteStep::ReadingCurrent, std::string(kNotRegular));
+
+  if (auto redirected = platform.reject_if_redirected(paths.target); !redirected) {
+    return failure(WriteStep::ReadingCurrent,
+                   fmt::format("the target is redirected: {}", redirected.error()));
+  }
+
+  // The file may have been swapped since it was examined; the open does not
+  // follow a link and the descriptor is checked again.
+  auto opened = files::open_for_reading(paths.target);
+  if (!opened) {
+    if (opened.error() == ELOOP) return failure(WriteStep::ReadingCurrent, std::string(kLink));
+    return os_failure(WriteStep::ReadingCurrent, opened.error());
+  }
+  if (::fstat(opened->get(), &info) != 0) return os_failure(WriteStep::ReadingCurrent, errno);
+  if (!S_ISREG(info.st_mode)) return failure(WriteStep::ReadingCurrent, std::string(kNotRegular));
+  auto content = files::read_all(opened->get());
+  if (!content) return os_failure(WriteStep::ReadingCurrent, content.error());
+  return std::move(*content);
+}
+
+// The snapshot is written like the target: a crash or a full disk while it
+// is written must never leave a truncated snapshot that a removal would
+// later put back as the hosts file.
+std::expected<void, WriteError> keep_snapshot(const std::filesystem::path& store, std::string_view current) {
+  const auto snapshot = store / snapshot_name;
+  struct stat info {};
+  if (::lstat(snapshot.c_str(), &info) == 0) return {};
+  if (auto made = files::make_folders(store, kFolderMode); !made) {
+    return os_failure(WriteStep::KeepingSnapshot, made.error());
+  }
+  if (auto kept = files::keep(snapshot, store / kIncomingSnapshot, current, true); !kept) {
+    return os_failure(WriteStep::KeepingSnapshot, kept.error());
+  }
+  return {};
+}
+
+void rotate(const std::filesystem::path& folder, std::vector<std::string> names) {
+  if (names.size() <= backups_kept) return;
+  std::sort(names.begin(), names.end());
+  for (std::size_t i = 0; i + backups_kept < names.size(); ++i) files::unlink_quietly(folder / names[i]);
+}
+
+std::expected<void, WriteError> write_temporary_over_target(const Paths& paths, std::string_view content,
+                                                            Platform& platform, std::uint64_t counter) {
+  remove_stale_temporaries(paths.target);
+  const auto temporary = temporary_beside(paths.target, counter);
+  auto created = files::create_exclusively(temporary);
+  if (!created) return os_failure(WriteStep::CreatingTemporary, created.error());
+
+  auto fail = [&](std::unexpected<WriteError> error) -> std::expected<void, WriteError> {
+    created->close();
+    files::unlink_quietly(temporary);
+    return error;
+  };
+  if (auto written = files::write_all(created->get(), content); !written) {
+    return fail(os_failure(WriteStep::WritingContent, written.error()));
+  }
+  if (auto synced = files::sync(created->get()); !synced) {
+    return fail(os_failure(WriteStep::FlushingToDisk, synced.error()));
+  }
+  if (const int error = created->close(); error != 0)
+    return fail(os_failure(WriteStep::FlushingToDisk, error));
+  if (auto restored = platform.restore_permissions(temporary); !restored) {
+    return fail(failure(WriteStep::RestoringOwnerAndMode, restored.error().message()));
+  }
+  if (auto replaced = platform.replace(temporary, paths.target); !replaced) {
+    return fail(failure(WriteStep::ReplacingTarget, replaced.error().message()));
+  }
+  // The rename is only durable once the folder that holds the name is synced.
+  if (auto synced = files::sync_folder(paths.target.parent_path()); !synced) {
+    return failure(WriteStep::ReplacingTarget,
+                   fmt::format("the target was replaced, but its folder could not be flushed to disk: {}",
+                               files::os_text(synced.error())));
+  }
+  return {};
+}
+
+}  // namespace
+
+Paths Paths::system() {
+  return {hosts_paths::system_file(), hosts_paths::store_directory()};
+}
+
+std::string_view text_of(WriteStep step) {
+  switch (step) {
+    case WriteStep::ReadingCurrent:
+      return "reading the current file";
+    case WriteStep::ReadingSnapshot:
+      return "reading the snapshot taken before the first apply";
+    case WriteStep::CheckingAgainstSnapshot:
+      return "checking the file against the snapshot";
+    case WriteStep::RemovingStore:
+      return "removing what the privileged side kept";
+    case WriteStep::KeepingSnapshot:
+      return "keeping the snapshot taken before the first apply";
+    case WriteStep::MakingBackup:
+      return "making a backup";
+    case WriteStep::CreatingTemporary:
+      return "creating the temporary file beside the target";
+    case WriteStep::WritingContent:
+      return "writing the content";
+    case WriteStep::FlushingToDisk:
+      return "flushing the content to disk";
+    case WriteStep::RestoringOwnerAndMode:
+      return "restoring the target's owner and mode";
+    case WriteStep::ReplacingTarget:
+      return "replacing the target";
+  }
+  return "an unknown step";
+}
+
+std::string WriteError::text() const {
+  return fmt::format("{}: {}", text_of(step), detail);
+}
+
+std::expected<void, WriteError> make_backup(const std::filesystem::path& store, std::string_view current,
+                                            std::uint64_t& counter) {
+  const auto folder = store / backups_name;
+  if (auto made = files::make_folders(folder, kFolderMode); !made) {
+    return os_failure(WriteStep::MakingBackup, made.error());
+  }
+  ++counter;
+  const auto name = fmt::format("hosts-{:024}-{:06}", nanoseconds_since_1970(), counter);
+  // A backup need not survive a crash, so it is not synced.
+  if (auto kept = files::keep(folder / name, folder / kIncomingBackup, current, false); !kept) {
+    return os_failure(WriteStep::MakingBackup, kept.error());
+  }
+
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return os_failure(WriteStep::MakingBackup, errno);
+  std::vector<std::string> backups;
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view entry_name = entry->d_name;
+    if (entry_name.size() >= 6 && entry_name.starts_with("hosts-") && hosts_base::is_utf8(entry_name)) {
+      backups.emplace_back(entry_name);
+    }
+  }
+  const int listing_error = errno;
+  ::closedir(listing);
+  if (listing_error != 0) return os_failure(WriteStep::MakingBackup, listing_error);
+  rotate(folder, std::move(backups));
+  return {};
+}
+
+std::expected<bool, WriteError> write(const Paths& paths, std::string_view content, Platform& platform,
+                                      std::uint64_t& counter) {
+  auto current = read_current(paths, platform);
+  if (!current) return std::unexpected(std::move(current.error()));
+  if (*current == content) return false;
+
+  if (auto kept = keep_snapshot(paths.store, *current); !kept)
+    return std::unexpected(std::move(kept.error()));
+  if (auto backed_up = make_backup(paths.store, *current, counter); !backed_up) {
+    return std::unexpected(std::move(backed_up.error()));
+  }
+  if (auto replaced = write_temporary_over_target(paths, content, platform, counter); !replaced) {
+    return std::unexpected(std::move(replaced.error()));
+  }
+  return true;
+}
+
+std::expected<bool, WriteError> restore(const Paths& paths, Platform& platform, std::uint64_t& counter) {
+  auto snapshot = files::read_file(paths.store / snapshot_name);
+  if (!snapshot) {
+    if (snapshot.error() == ENOENT) return false;
+    return os_failure(WriteStep::ReadingSnapshot, snapshot.error());
+  }
+  auto changed = write(paths, *snapshot, platform, counter);
+  if (!changed) return changed;
+
+  auto now = files::read_file(paths.target);
+  if (!now) return os_failure(WriteStep::CheckingAgainstSnapshot, now.error());
+  if (*now != *snapshot) {
+    return failure(WriteStep::CheckingAgainstSnapshot,
+                   "the file does not match the snapshot taken before the first apply");
+  }
+  return *changed;
+}
+
+std::expected<void, WriteError> remove_everything(const Paths& paths, Platform& platform,
+                                                  std::uint64_t& counter) {
+  if (auto restored = restore(paths, platform, counter); !restored) {
+    return std::unexpected(std::move(restored.error()));
+  }
+  std::error_code error;
+  std::filesystem::remove_all(paths.store, error);
+  if (error && error != std::errc::no_such_file_or_directory) {
+    return failure(WriteStep::RemovingStore, error.message());
+  }
+  return {};
+}
+
+}  // namespace hosts_helper_core::write
