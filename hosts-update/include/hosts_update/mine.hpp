@@ -1,0 +1,21 @@
+#pragma once
+// Finding the application bundle a program runs from, and reading a bundle's
+// version from its property list.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hosts_update::mine {
+
+// The bundle of an executable at <bundle>.app/Contents/MacOS/<name>, names
+// compared exactly; none for an executable anywhere else.
+std::optional<std::filesystem::path> package_of(const std::filesystem::path& executable);
+
+// The CFBundleShortVersionString of an XML property list, trimmed; none when
+// the key, its string or the text is missing. A plain text search, not a
+// property-list parser.
+std::optional<std::string> version_from_property_list(std::string_view text);
+
+}  // namespace hosts_update::mine

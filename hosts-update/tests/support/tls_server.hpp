@@ -1,0 +1,301 @@
+#pragma once
+// A small HTTPS server on 127.0.0.1 for tests and benchmarks, with a
+// certificate authority made on the spot. Each connection gets one request
+// and one reply from a handler, then the connection closes.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace hosts_update_testing {
+
+// A certificate authority and one server certificate it signed, in PEM.
+struct Authority {
+  std::string authority_pem;
+  std::string server_pem;
+  std::string server_key_pem;
+};
+
+namespace detail {
+
+struct KeyFree {
+  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct CertFree {
+  void operator()(X509* cert) const { X509_free(cert); }
+};
+struct BioFree {
+  void operator()(BIO* bio) const { BIO_free(bio); }
+};
+using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
+using Cert = std::unique_ptr<X509, CertFree>;
+using Bio = std::unique_ptr<BIO, BioFree>;
+
+inline void require(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
+}
+
+inline void extend(X509* cert, X509* issuer, int nid, const char* value) {
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, issuer, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+  require(extension != nullptr, "extension");
+  X509_add_ext(cert, extension, -1);
+  X509_EXTENSION_free(extension);
+}
+
+inline Cert certificate(EVP_PKEY* key, const char* common_name, long serial) {
+  Cert cert(X509_new());
+  require(cert != nullptr, "new");
+  X509_set_version(cert.get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
+  X509_set_pubkey(cert.get(), key);
+  X509_NAME_add_entry_by_txt(X509_get_subject_name(cert.get()), "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0);
+  return cert;
+}
+
+inline std::string pem_of(X509* cert) {
+  Bio bio(BIO_new(BIO_s_mem()));
+  require(PEM_write_bio_X509(bio.get(), cert) == 1, "write");
+  char* data = nullptr;
+  long size = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<std::size_t>(size));
+}
+
+inline std::string pem_of(EVP_PKEY* key) {
+  Bio bio(BIO_new(BIO_s_mem()));
+  require(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1, "write key");
+  char* data = nullptr;
+  long size = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<std::size_t>(size));
+}
+
+}  // namespace detail
+
+// A fresh authority, and a certificate for these DNS names signed by it.
+inline Authority make_authority(const std::vector<std::string>& names) {
+  using namespace detail;
+  Key authority_key(EVP_EC_gen("P-256"));
+  Key server_key(EVP_EC_gen("P-256"));
+  require(authority_key && server_key, "key");
+
+  Cert authority = certificate(authority_key.get(), "Test Authority", 1);
+  X509_set_issuer_name(authority.get(), X509_get_subject_name(authority.get()));
+  extend(authority.get(), authority.get(), NID_basic_constraints, "critical,CA:TRUE");
+  extend(authority.get(), authority.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
+  extend(authority.get(), authority.get(), NID_subject_key_identifier, "hash");
+  require(X509_sign(authority.get(), authority_key.get(), EVP_sha256()) > 0, "sign authority");
+
+  Cert server = certificate(server_key.get(), names.front().c_str(), 2);
+  X509_set_issuer_name(server.get(), X509_get_subject_name(authority.get()));
+  std::string alternatives;
+  for (const auto& name : names) alternatives += (alternatives.empty() ? "DNS:" : ",DNS:") + name;
+  extend(server.get(), authority.get(), NID_basic_constraints, "critical,CA:FALSE");
+  extend(server.get(), authority.get(), NID_key_usage, "critical,digitalSignature");
+  extend(server.get(), authority.get(), NID_ext_key_usage, "serverAuth");
+  extend(server.get(), authority.get(), NID_subject_alt_name, alternatives.c_str());
+  extend(server.get(), authority.get(), NID_subject_key_identifier, "hash");
+  extend(server.get(), authority.get(), NID_authority_key_identifier, "keyid:always");
+  require(X509_sign(server.get(), authority_key.get(), EVP_sha256()) > 0, "sign server");
+
+  return Authority{pem_of(authority.get()), pem_of(server.get()), pem_of(server_key.get())};
+}
+
+// What the server sends for one request.
+struct Reply {
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  // When set, the body is this many generated bytes, streamed in pieces.
+  std::uint64_t generated = 0;
+  // Waits before the reply, or after this many body bytes.
+  std::chrono::milliseconds delay{0};
+  std::uint64_t stall_after = UINT64_MAX;
+};
+
+// The byte at this offset of a generated body.
+inline char generated_byte(std::uint64_t offset) {
+  return static_cast<char>('a' + (offset * 7 + offset / 4099) % 26);
+}
+
+using Handler = std::function<Reply(const std::string& path)>;
+
+// A port on 127.0.0.1 where nothing listens (taken and given back).
+inline std::uint16_t unused_port() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+class TlsServer {
+ public:
+  TlsServer(const Authority& authority, Handler handler) : handler_(std::move(handler)) {
+    // A client that hangs up mid-body must not end the test process.
+    ::signal(SIGPIPE, SIG_IGN);
+    context_ = SSL_CTX_new(TLS_server_method());
+    detail::require(context_ != nullptr, "context");
+    detail::Bio cert_bio(
+        BIO_new_mem_buf(authority.server_pem.data(), static_cast<int>(authority.server_pem.size())));
+    detail::Cert cert(PEM_read_bio_X509(cert_bio.get(), nullptr, nullptr, nullptr));
+    detail::Bio key_bio(
+        BIO_new_mem_buf(authority.server_key_pem.data(), static_cast<int>(authority.server_key_pem.size())));
+    detail::Key key(PEM_read_bio_PrivateKey(key_bio.get(), nullptr, nullptr, nullptr));
+    detail::require(cert && key && SSL_CTX_use_certificate(context_, cert.get()) == 1 &&
+                        SSL_CTX_use_PrivateKey(context_, key.get()) == 1,
+                    "server certificate");
+
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    detail::require(::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
+    detail::require(::listen(listener_, 64) == 0, "listen");
+    socklen_t size = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { accept_loop(); });
+  }
+
+  ~TlsServer() {
+    stopping_ = true;
+    acceptor_.join();
+    std::vector<std::thread> workers;
+    {
+      std::lock_guard lock(mutex_);
+      workers.swap(workers_);
+    }
+    for (auto& worker : workers) worker.join();
+    ::close(listener_);
+    SSL_CTX_free(context_);
+  }
+
+  TlsServer(const TlsServer&) = delete;
+  TlsServer& operator=(const TlsServer&) = delete;
+
+  std::uint16_t port() const { return port_; }
+  int connections() const { return connections_; }
+  int requests() const { return requests_; }
+
+ private:
+  void accept_loop() {
+    while (!stopping_) {
+      pollfd wait{listener_, POLLIN, 0};
+      if (::poll(&wait, 1, 50) <= 0) continue;
+      int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      ++connections_;
+      std::lock_guard lock(mutex_);
+      workers_.emplace_back([this, fd] { serve(fd); });
+    }
+  }
+
+  bool pause(std::chrono::milliseconds span) {
+    auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until) {
+      if (stopping_) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+  static bool send_all(SSL* ssl, const char* bytes, std::size_t size) {
+    while (size > 0) {
+      int wrote = SSL_write(ssl, bytes, static_cast<int>(std::min<std::size_t>(size, 1 << 20)));
+      if (wrote <= 0) return false;
+      bytes += wrote;
+      size -= static_cast<std::size_t>(wrote);
+    }
+    return true;
+  }
+
+  void serve(int fd) {
+    timeval limit{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    SSL* ssl = SSL_new(context_);
+    SSL_set_fd(ssl, fd);
+    if (SSL_accept(ssl) == 1) answer(ssl);
+    SSL_shutdown(ssl);
+    SSL_free(ssl);
+    ::close(fd);
+  }
+
+  void answer(SSL* ssl) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+      int got = SSL_read(ssl, buffer, sizeof buffer);
+      if (got <= 0) return;
+      request.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::size_t first = request.find(' ');
+    std::size_t second = request.find(' ', first + 1);
+    if (first == std::string::npos || second == std::string::npos) return;
+    ++requests_;
+    Reply reply = handler_(request.substr(first + 1, second - first - 1));
+    bool generated = reply.generated > 0;
+    std::uint64_t length = generated ? reply.generated : reply.body.size();
+    if (reply.stall_after == UINT64_MAX && !pause(reply.delay)) return;
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) +
+                       " Said\r\nContent-Length: " + std::to_string(length) + "\r\nConnection: close\r\n";
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
+    head += "\r\n";
+    if (!send_all(ssl, head.data(), head.size())) return;
+    std::string piece;
+    for (std::uint64_t sent = 0; sent < length && !stopping_;) {
+      if (sent == reply.stall_after && !pause(reply.delay)) return;
+      std::uint64_t size = std::min<std::uint64_t>(length - sent, 1 << 16);
+      if (reply.stall_after > sent) size = std::min(size, reply.stall_after - sent);
+      if (generated) {
+        piece.resize(static_cast<std::size_t>(size));
+        for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = generated_byte(sent + i);
+      } else {
+        piece.assign(reply.body, static_cast<std::size_t>(sent), static_cast<std::size_t>(size));
+      }
+      if (!send_all(ssl, piece.data(), piece.size())) return;
+      sent += size;
+    }
+  }
+
+  Handler handler_;
+  SSL_CTX* context_ = nullptr;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<int> connections_ = 0;
+  std::atomic<int> requests_ = 0;
+  std::mutex mutex_;
+  std::vector<std::thread> workers_;
+  std::thread acceptor_;
+};
+
+}  // namespace hosts_update_testing
