@@ -273,6 +273,10 @@ void Listener::stop() {
 }
 
 void Listener::serve(const Handler& handler) {
+  serve(ConnectionHandler([&handler](Peer&) { return handler; }));
+}
+
+void Listener::serve(const ConnectionHandler& on_connection) {
   State& state = *state_;
   for (;;) {
     state.reap(false);
@@ -298,9 +302,10 @@ void Listener::serve(const Handler& handler) {
     state.active.fetch_add(1);
     auto done = std::make_shared<std::atomic<bool>>(false);
     const Credentials credentials{.pid = peer.pid, .uid = peer.uid, .gid = peer.gid};
-    std::thread thread([&state, &handler, fd, pidfd, credentials, done] {
+    std::thread thread([&state, &on_connection, fd, pidfd, credentials, done] {
       {
         Peer connection(fd, credentials, pidfd, state.options.stall_timeout);
+        const Handler handler = on_connection(connection);
         serve_connection(connection, fd, state.stop_fd, state.options, handler);
       }
       state.active.fetch_sub(1);

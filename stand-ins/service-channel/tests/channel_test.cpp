@@ -103,7 +103,7 @@ ssize_t read_until_closed(int fd, std::size_t limit = 64) {
   }
 }
 
-TEST(Channel, CarriesAPayloadOrItsAbsenceBothWays) {
+TEST(ServiceChannel, CarriesAPayloadOrItsAbsenceBothWays) {
   Served served;
   auto connection = Connection::open(served.path());
   ASSERT_TRUE(connection);
@@ -120,13 +120,13 @@ TEST(Channel, CarriesAPayloadOrItsAbsenceBothWays) {
   EXPECT_EQ(peers.front().uid, ::getuid());
 }
 
-TEST(Channel, NothingListeningIsNoConnection) {
+TEST(ServiceChannel, NothingListeningIsNoConnection) {
   hosts_testing::TempDir dir;
   EXPECT_FALSE(Connection::open(dir / "nobody.sock"));
   EXPECT_FALSE(Connection::open(std::filesystem::path(std::string(200, 'x'))));
 }
 
-TEST(Channel, AMessageWrittenByAForkedChildOnItsParentsConnectionIsNotVouchedFor) {
+TEST(ServiceChannel, AMessageWrittenByAForkedChildOnItsParentsConnectionIsNotVouchedFor) {
   Served served;
   auto connection = Connection::open(served.path());
   ASSERT_TRUE(connection);
@@ -146,7 +146,7 @@ TEST(Channel, AMessageWrittenByAForkedChildOnItsParentsConnectionIsNotVouchedFor
             Message{.payload = text_bytes("again")});
 }
 
-TEST(Channel, WhatIsNotAFrameClosesTheConnectionWithoutAReply) {
+TEST(ServiceChannel, WhatIsNotAFrameClosesTheConnectionWithoutAReply) {
   Served served;
   const std::vector<Bytes> inputs = {
       text_bytes("GET / HTTP/1.0\r\n\r\n"),
@@ -162,7 +162,7 @@ TEST(Channel, WhatIsNotAFrameClosesTheConnectionWithoutAReply) {
   }
 }
 
-TEST(Channel, AConnectionStalledInTheMiddleOfAFrameIsClosed) {
+TEST(ServiceChannel, AConnectionStalledInTheMiddleOfAFrameIsClosed) {
   Served served(ListenerOptions{.max_connections = 4, .stall_timeout = 200ms});
   const int fd = raw_connect(served.path());
   ASSERT_GE(fd, 0);
@@ -178,7 +178,7 @@ TEST(Channel, AConnectionStalledInTheMiddleOfAFrameIsClosed) {
   EXPECT_EQ(idle->ask(Message{}), Message{});
 }
 
-TEST(Channel, AMessageLeftWithoutAReplyEndsTheAskAtOnce) {
+TEST(ServiceChannel, AMessageLeftWithoutAReplyEndsTheAskAtOnce) {
   Served served;
   auto connection = Connection::open(served.path());
   ASSERT_TRUE(connection);
@@ -187,7 +187,7 @@ TEST(Channel, AMessageLeftWithoutAReplyEndsTheAskAtOnce) {
   EXPECT_EQ(connection->ask(Message{}), std::nullopt) << "a failed connection stays closed";
 }
 
-TEST(Channel, HoldsNoMoreConnectionsThanItsCap) {
+TEST(ServiceChannel, HoldsNoMoreConnectionsThanItsCap) {
   Served served(ListenerOptions{.max_connections = 2, .stall_timeout = 5s});
   auto first = Connection::open(served.path());
   auto second = Connection::open(served.path());
@@ -208,7 +208,7 @@ TEST(Channel, HoldsNoMoreConnectionsThanItsCap) {
   EXPECT_TRUE(served_again);
 }
 
-TEST(Channel, AReplyToAVanishedClientDoesNotKillTheListener) {
+TEST(ServiceChannel, AReplyToAVanishedClientDoesNotKillTheListener) {
   Served served;
   for (int round = 0; round < 20; ++round) {
     const int fd = raw_connect(served.path());
@@ -223,7 +223,7 @@ TEST(Channel, AReplyToAVanishedClientDoesNotKillTheListener) {
             Message{.payload = text_bytes("alive")});
 }
 
-TEST(Channel, AnAskOnAConnectionTheListenerDroppedIsNoneNotADeath) {
+TEST(ServiceChannel, AnAskOnAConnectionTheListenerDroppedIsNoneNotADeath) {
   std::optional<Connection> connection;
   {
     Served served;
@@ -235,7 +235,7 @@ TEST(Channel, AnAskOnAConnectionTheListenerDroppedIsNoneNotADeath) {
   EXPECT_EQ(connection->ask(Message{.payload = Bytes(1 << 20, 3)}), std::nullopt);
 }
 
-TEST(Channel, ServesManyConnectionsAtOnce) {
+TEST(ServiceChannel, ServesManyConnectionsAtOnce) {
   Served served;
   std::atomic<int> answered{0};
   std::vector<std::thread> clients;
@@ -253,7 +253,7 @@ TEST(Channel, ServesManyConnectionsAtOnce) {
   EXPECT_EQ(answered.load(), 16 * 50);
 }
 
-TEST(Listener, ReplacesOnlyAStaleSocket) {
+TEST(ServiceListener, ReplacesOnlyAStaleSocket) {
   hosts_testing::TempDir dir;
   const auto path = dir / "helper.sock";
   {
@@ -283,7 +283,7 @@ TEST(Listener, ReplacesOnlyAStaleSocket) {
   EXPECT_EQ(hosts_testing::read_file(dir / "plain"), "not a socket");
 }
 
-TEST(SocketPath, IsTheNameInRun) {
+TEST(ServiceSocketPath, IsTheNameInRun) {
   EXPECT_EQ(socket_path("com.example.Tarnwick.helper"), "/run/com.example.Tarnwick.helper.sock");
   EXPECT_DEATH(socket_path(std::string_view("a\0b", 3)), "no interior null in a key of ours");
   EXPECT_DEATH(socket_path("../etc/x"), "one file in /run");

@@ -13,13 +13,13 @@ Bytes bytes(std::initializer_list<int> octets) {
   return out;
 }
 
-TEST(Frame, LaysOutLeadLengthFlagAndBytes) {
+TEST(ServiceFrame, LaysOutLeadLengthFlagAndBytes) {
   EXPECT_EQ(encode_frame(Message{.payload = bytes({0, 1, 2})}), bytes({0xFE, 0, 0, 0, 3, 1, 0, 1, 2}));
   EXPECT_EQ(encode_frame(Message{.payload = Bytes{}}), bytes({0xFE, 0, 0, 0, 0, 1}));
   EXPECT_EQ(encode_frame(Message{}), bytes({0xFE, 0, 0, 0, 0, 0}));
 }
 
-TEST(Frame, ReadsBackWhateverPiecesTheBytesArriveIn) {
+TEST(ServiceFrame, ReadsBackWhateverPiecesTheBytesArriveIn) {
   Bytes large(200'000);
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
   for (const Message& sent : {Message{}, Message{.payload = Bytes{}}, Message{.payload = large}}) {
@@ -40,7 +40,7 @@ TEST(Frame, ReadsBackWhateverPiecesTheBytesArriveIn) {
   }
 }
 
-TEST(Frame, StopsAtTheEndOfOneFrameAndStartsTheNextAfterTake) {
+TEST(ServiceFrame, StopsAtTheEndOfOneFrameAndStartsTheNextAfterTake) {
   Bytes two = encode_frame(Message{.payload = bytes({9})});
   const Bytes second = encode_frame(Message{});
   two.insert(two.end(), second.begin(), second.end());
@@ -53,7 +53,7 @@ TEST(Frame, StopsAtTheEndOfOneFrameAndStartsTheNextAfterTake) {
   EXPECT_EQ(reader.take(), Message{});
 }
 
-TEST(Frame, RefusesWhatIsNotAFrameAtTheFirstOctetThatShowsIt) {
+TEST(ServiceFrame, RefusesWhatIsNotAFrameAtTheFirstOctetThatShowsIt) {
   struct Case {
     const char* what;
     Bytes input;
@@ -78,7 +78,7 @@ TEST(Frame, RefusesWhatIsNotAFrameAtTheFirstOctetThatShowsIt) {
   }
 }
 
-TEST(Frame, SixteenMebibytesIsTheLargestFrame) {
+TEST(ServiceFrame, SixteenMebibytesIsTheLargestFrame) {
   FrameReader reader;
   const Bytes header = bytes({0xFE, 0x01, 0, 0, 0, 1});
   EXPECT_EQ(reader.feed(header), header.size());

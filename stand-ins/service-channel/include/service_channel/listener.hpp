@@ -69,6 +69,9 @@ struct ListenerOptions {
 class Listener {
  public:
   using Handler = std::function<void(Peer&, const Event&)>;
+  // Called once for each new connection; what it returns handles that
+  // connection's events and lives as long as the connection is served.
+  using ConnectionHandler = std::function<Handler(Peer&)>;
 
   // Listens at `path`. A stale socket left there by a listener that is gone
   // is replaced; anything else at that path is an error.
@@ -81,6 +84,8 @@ class Listener {
 
   // Serves connections until `stop`, then waits for every connection's
   // thread to end.
+  void serve(const ConnectionHandler& on_connection);
+  // The same handler for every connection.
   void serve(const Handler& handler);
   // Makes `serve` return; safe from any thread, also before `serve` starts.
   void stop();

@@ -1,0 +1,131 @@
+#include "hosts_transport_macos/channel.hpp"
+
+#include <cstdlib>
+
+#include "hosts_base/stop.hpp"
+#include "service_channel/socket.hpp"
+
+namespace hosts_transport_macos::channel {
+
+std::string key(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) hosts_base::stop("no interior null in a key of ours");
+  return std::string(name);
+}
+
+bool is_error(const Object* object) {
+  return object == nullptr || std::holds_alternative<Error>(*object);
+}
+
+std::optional<Bytes> payload_of(const Dictionary& dictionary) {
+  return dictionary.payload;
+}
+
+namespace {
+
+// One message out, its reply back, as the channel's objects.
+Object send_with_reply(service_channel::Connection& connection, const Dictionary& message) {
+  auto reply = connection.ask(service_channel::Message{.payload = message.payload});
+  if (!reply) return Error{};
+  return Dictionary{.payload = std::move(reply->payload), .remote = nullptr};
+}
+
+}  // namespace
+
+std::optional<Bytes> Caller::ask(std::span<const std::uint8_t> request) {
+  const Dictionary message{.payload = Bytes(request.begin(), request.end()), .remote = nullptr};
+  // A connection the helper has dropped since the last ask (it restarted, or
+  // it ended the connection) is replaced before sending, not after a failure.
+  if (!connection_ || !connection_->usable()) {
+    connection_ = service_channel::Connection::open(socket_);
+    if (!connection_) return std::nullopt;
+  }
+  const Object reply = send_with_reply(*connection_, message);
+  if (is_error(&reply)) {
+    connection_.reset();
+    return std::nullopt;
+  }
+  return payload_of(std::get<Dictionary>(reply));
+}
+
+NamedCaller NamedCaller::connect(std::string_view service_name) {
+  return NamedCaller(service_channel::socket_path(key(service_name)));
+}
+
+NamedCaller NamedCaller::at(std::filesystem::path socket) {
+  return NamedCaller(std::move(socket));
+}
+
+const PeerConnection* remote_connection(const Dictionary& message) {
+  return message.remote;
+}
+
+std::optional<Dictionary> create_reply(const Dictionary& message) {
+  if (message.remote == nullptr) return std::nullopt;
+  return Dictionary{.payload = std::nullopt, .remote = message.remote};
+}
+
+bool send_message(const PeerConnection& connection, const Dictionary& message) {
+  return connection.peer().send(service_channel::Message{.payload = message.payload});
+}
+
+namespace {
+
+std::optional<code_signing::AuditToken> token_for(const service_channel::Peer& peer, bool from_peer) {
+  if (!from_peer) return std::nullopt;
+  const auto& seen = peer.credentials();
+  return code_signing::AuditToken{.pid = seen.pid, .uid = seen.uid, .gid = seen.gid, .pidfd = peer.pidfd()};
+}
+
+}  // namespace
+
+NamedListener::NamedListener(service_channel::Listener listener, PeerHandler on_peer)
+    : listener_(std::make_unique<service_channel::Listener>(std::move(listener))),
+      on_peer_(std::move(on_peer)) {}
+NamedListener::NamedListener(NamedListener&&) noexcept = default;
+NamedListener& NamedListener::operator=(NamedListener&&) noexcept = default;
+NamedListener::~NamedListener() = default;
+
+std::expected<NamedListener, std::string> NamedListener::listen(std::string_view service_name,
+                                                                PeerHandler on_peer) {
+  return listen_at(service_channel::socket_path(key(service_name)), std::move(on_peer));
+}
+
+std::expected<NamedListener, std::string> NamedListener::listen_at(const std::filesystem::path& socket,
+                                                                   PeerHandler on_peer,
+                                                                   service_channel::ListenerOptions options) {
+  auto listener = service_channel::Listener::bind(socket, options);
+  if (!listener) return std::unexpected(listener.error());
+  return NamedListener(std::move(*listener), std::move(on_peer));
+}
+
+void NamedListener::run_until_stopped() {
+  listener_->serve([this](service_channel::Peer& peer) -> service_channel::Listener::Handler {
+    // The connection's own view and its handler live as long as it is served.
+    auto connection = std::make_shared<PeerConnection>(peer);
+    auto handler = std::make_shared<EventHandler>(on_peer_(*connection));
+    return [connection, handler](service_channel::Peer& from, const service_channel::Event& event) {
+      if (!*handler) return;
+      if (const auto* received = std::get_if<service_channel::Received>(&event)) {
+        connection->set_audit_token(token_for(from, received->from_peer));
+        const Object message = Dictionary{.payload = received->message.payload, .remote = connection.get()};
+        (*handler)(&message);
+        connection->set_audit_token(std::nullopt);
+      } else {
+        const Object ended = Error{};
+        (*handler)(&ended);
+      }
+    };
+  });
+}
+
+void NamedListener::run_forever() {
+  run_until_stopped();
+  // Serving ends only when asked to, which nothing in the helper does.
+  hosts_base::stop("the listener stopped");
+}
+
+void NamedListener::stop() {
+  listener_->stop();
+}
+
+}  // namespace hosts_transport_macos::channel
