@@ -1,0 +1,48 @@
+#pragma once
+// Checking the code signature of a caller, or of a bundle on disk, against a
+// code requirement.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "code_signing/audit_token.hpp"
+
+namespace hosts_identity_macos::signature {
+
+// The kernel's word on who sent a message; the channel fills it.
+using AuditToken = code_signing::AuditToken;
+
+struct Satisfied {
+  bool operator==(const Satisfied&) const = default;
+};
+struct NoSuchCode {
+  std::int32_t status = 0;
+  bool operator==(const NoSuchCode&) const = default;
+};
+struct RequirementUnreadable {
+  std::int32_t status = 0;
+  bool operator==(const RequirementUnreadable&) const = default;
+};
+struct NotOurProgram {
+  std::int32_t status = 0;
+  bool operator==(const NotOurProgram&) const = default;
+};
+using SignatureVerdict = std::variant<Satisfied, NoSuchCode, RequirementUnreadable, NotOurProgram>;
+
+// Satisfied, or the variant's name with the status: NotOurProgram(-67050).
+std::string debug(const SignatureVerdict& verdict);
+
+// Checks the process the token names against the requirement text.
+SignatureVerdict check(const AuditToken& token, std::string_view requirement);
+
+// The helper's caller check: the application's requirement, or else the
+// command-line tool's. When neither is met, the verdict of the first.
+SignatureVerdict check_caller(const AuditToken& token);
+
+// Checks a bundle on disk strictly against the requirement text.
+SignatureVerdict check_package(const std::filesystem::path& bundle, std::string_view requirement);
+
+}  // namespace hosts_identity_macos::signature

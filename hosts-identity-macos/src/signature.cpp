@@ -1,0 +1,75 @@
+#include "hosts_identity_macos/signature.hpp"
+
+#include <fmt/format.h>
+
+#include "code_signing/check.hpp"
+#include "code_signing/status.hpp"
+#include "hosts_identity_macos/anchored.hpp"
+#include "hosts_identity_macos/identity.hpp"
+
+namespace hosts_identity_macos::signature {
+namespace {
+
+struct Debug {
+  std::string operator()(const Satisfied&) const { return "Satisfied"; }
+  std::string operator()(const NoSuchCode& v) const { return fmt::format("NoSuchCode({})", v.status); }
+  std::string operator()(const RequirementUnreadable& v) const {
+    return fmt::format("RequirementUnreadable({})", v.status);
+  }
+  std::string operator()(const NotOurProgram& v) const { return fmt::format("NotOurProgram({})", v.status); }
+};
+
+SignatureVerdict validity(std::int32_t status) {
+  if (status == code_signing::status::ok) return Satisfied{};
+  return NotOurProgram{status};
+}
+
+}  // namespace
+
+std::string debug(const SignatureVerdict& verdict) {
+  return std::visit(Debug{}, verdict);
+}
+
+SignatureVerdict check_with_anchor(const code_signing::PublicKey& anchor, const AuditToken& token,
+                                   std::string_view requirement) {
+  auto guest = code_signing::guest_of(token);
+  if (!guest) return NoSuchCode{guest.error()};
+  const auto parsed = code_signing::read_requirement(requirement);
+  if (!parsed) return RequirementUnreadable{code_signing::status::requirement_unreadable};
+  return validity(code_signing::check_guest(*guest, *parsed, anchor));
+}
+
+SignatureVerdict check_caller_with_anchor(const code_signing::PublicKey& anchor, const AuditToken& token) {
+  const SignatureVerdict as_application =
+      check_with_anchor(anchor, token, identity::ClientRequirement::make().text);
+  if (std::holds_alternative<Satisfied>(as_application)) return as_application;
+  const SignatureVerdict as_tool =
+      check_with_anchor(anchor, token, identity::ClientRequirement::of_tool().text);
+  return std::holds_alternative<Satisfied>(as_tool) ? as_tool : as_application;
+}
+
+SignatureVerdict check_package_with_anchor(const code_signing::PublicKey& anchor,
+                                           const std::filesystem::path& bundle,
+                                           std::string_view requirement) {
+  // A path that names no folder at all.
+  if (bundle.empty()) return NoSuchCode{0};
+  auto code = code_signing::open_bundle(bundle);
+  if (!code) return NoSuchCode{code.error()};
+  const auto parsed = code_signing::read_requirement(requirement);
+  if (!parsed) return RequirementUnreadable{code_signing::status::requirement_unreadable};
+  return validity(code_signing::check_static_code(code->get(), *parsed, anchor));
+}
+
+SignatureVerdict check(const AuditToken& token, std::string_view requirement) {
+  return check_with_anchor(built_in_anchor(), token, requirement);
+}
+
+SignatureVerdict check_caller(const AuditToken& token) {
+  return check_caller_with_anchor(built_in_anchor(), token);
+}
+
+SignatureVerdict check_package(const std::filesystem::path& bundle, std::string_view requirement) {
+  return check_package_with_anchor(built_in_anchor(), bundle, requirement);
+}
+
+}  // namespace hosts_identity_macos::signature

@@ -1,0 +1,67 @@
+#include "digest_file.hpp"
+
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+
+#include "code_signing/status.hpp"
+
+namespace code_signing {
+namespace {
+
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+}  // namespace
+
+std::expected<DigestedFile, std::int32_t> digest_file(int fd, std::string* kept, std::uint64_t keep_at_most) {
+  struct stat before {};
+  if (::fstat(fd, &before) != 0) return std::unexpected(status::unreadable_file);
+  if (!S_ISREG(before.st_mode)) return std::unexpected(status::forbidden_file);
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
+    return std::unexpected(status::unreadable_file);
+  }
+  DigestedFile out;
+  out.kept_whole = kept != nullptr;
+  std::array<char, 1 << 16> buffer;
+  off_t offset = 0;
+  while (true) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(status::unreadable_file);
+    if (got == 0) break;
+    if (EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(got)) != 1) {
+      return std::unexpected(status::unreadable_file);
+    }
+    offset += got;
+    if (out.kept_whole) {
+      if (static_cast<std::uint64_t>(offset) > keep_at_most) {
+        out.kept_whole = false;
+        kept->clear();
+      } else {
+        kept->append(buffer.data(), static_cast<std::size_t>(got));
+      }
+    }
+  }
+  unsigned int length = 0;
+  if (EVP_DigestFinal_ex(ctx.get(), out.digest.data(), &length) != 1 || length != out.digest.size()) {
+    return std::unexpected(status::unreadable_file);
+  }
+  struct stat after {};
+  if (::fstat(fd, &after) != 0 || after.st_size != before.st_size || after.st_size != offset) {
+    return std::unexpected(status::contents_altered);
+  }
+  out.size = static_cast<std::uint64_t>(offset);
+  out.mode = static_cast<std::uint32_t>(after.st_mode);
+  out.inode = after.st_ino;
+  out.device = after.st_dev;
+  return out;
+}
+
+}  // namespace code_signing

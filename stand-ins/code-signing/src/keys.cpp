@@ -1,0 +1,173 @@
+#include "code_signing/keys.hpp"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace code_signing {
+namespace {
+
+struct PkeyFree {
+  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+struct FileClose {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
+using File = std::unique_ptr<std::FILE, FileClose>;
+
+Pkey private_pkey(const PrivateKey& key) {
+  return Pkey(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, key.seed.data(), key.seed.size()));
+}
+
+Pkey public_pkey(const PublicKey& key) {
+  return Pkey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<PrivateKey> generate_private_key() {
+  PrivateKey key;
+  if (RAND_priv_bytes(key.seed.data(), static_cast<int>(key.seed.size())) != 1) return std::nullopt;
+  return key;
+}
+
+PublicKey public_key_of(const PrivateKey& key) {
+  PublicKey out{};
+  Pkey pkey = private_pkey(key);
+  std::size_t length = out.size();
+  if (!pkey || EVP_PKEY_get_raw_public_key(pkey.get(), out.data(), &length) != 1 || length != out.size()) {
+    out.fill(0);
+  }
+  return out;
+}
+
+std::optional<Signature> sign(const PrivateKey& key, std::string_view message) {
+  Pkey pkey = private_pkey(key);
+  MdCtx ctx(EVP_MD_CTX_new());
+  if (!pkey || !ctx) return std::nullopt;
+  if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return std::nullopt;
+  Signature out{};
+  std::size_t length = out.size();
+  if (EVP_DigestSign(ctx.get(), out.data(), &length, reinterpret_cast<const unsigned char*>(message.data()),
+                     message.size()) != 1 ||
+      length != out.size()) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+bool verify(const PublicKey& key, std::string_view message, const Signature& signature) {
+  Pkey pkey = public_pkey(key);
+  MdCtx ctx(EVP_MD_CTX_new());
+  if (!pkey || !ctx) return false;
+  if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
+  return EVP_DigestVerify(ctx.get(), signature.data(), signature.size(),
+                          reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+}
+
+Digest sha256(std::string_view bytes) {
+  Digest out{};
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), out.data(), &length, EVP_sha256(), nullptr) != 1 ||
+      length != out.size()) {
+    // A digest that cannot be computed must never match a sealed one.
+    out.fill(0xff);
+  }
+  return out;
+}
+
+std::string hex(std::span<const std::uint8_t> bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 0xf]);
+  }
+  return out;
+}
+
+bool from_hex(std::string_view text, std::span<std::uint8_t> out) {
+  if (text.size() != out.size() * 2) return false;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const int high = hex_value(text[2 * i]);
+    const int low = hex_value(text[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    out[i] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return true;
+}
+
+std::expected<void, std::string> write_private_key(const std::filesystem::path& path, const PrivateKey& key) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::unexpected("cannot create " + path.string());
+  File file(::fdopen(fd, "w"));
+  if (!file) {
+    ::close(fd);
+    return std::unexpected("cannot open " + path.string());
+  }
+  Pkey pkey = private_pkey(key);
+  if (!pkey || PEM_write_PrivateKey(file.get(), pkey.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+    return std::unexpected("cannot write " + path.string());
+  }
+  if (std::fflush(file.get()) != 0) return std::unexpected("cannot write " + path.string());
+  return {};
+}
+
+std::expected<PrivateKey, std::string> read_private_key(const std::filesystem::path& path) {
+  File file(std::fopen(path.c_str(), "re"));
+  if (!file) return std::unexpected("cannot open " + path.string());
+  Pkey pkey(PEM_read_PrivateKey(file.get(), nullptr, nullptr, nullptr));
+  if (!pkey || EVP_PKEY_get_id(pkey.get()) != EVP_PKEY_ED25519) {
+    return std::unexpected(path.string() + " holds no Ed25519 private key");
+  }
+  PrivateKey key;
+  std::size_t length = key.seed.size();
+  if (EVP_PKEY_get_raw_private_key(pkey.get(), key.seed.data(), &length) != 1 || length != key.seed.size()) {
+    return std::unexpected(path.string() + " holds no Ed25519 private key");
+  }
+  return key;
+}
+
+std::expected<void, std::string> write_public_key(const std::filesystem::path& path, const PublicKey& key) {
+  File file(std::fopen(path.c_str(), "wxe"));
+  if (!file) return std::unexpected("cannot create " + path.string());
+  Pkey pkey = public_pkey(key);
+  if (!pkey || PEM_write_PUBKEY(file.get(), pkey.get()) != 1 || std::fflush(file.get()) != 0) {
+    return std::unexpected("cannot write " + path.string());
+  }
+  return {};
+}
+
+std::expected<PublicKey, std::string> read_public_key(const std::filesystem::path& path) {
+  File file(std::fopen(path.c_str(), "re"));
+  if (!file) return std::unexpected("cannot open " + path.string());
+  Pkey pkey(PEM_read_PUBKEY(file.get(), nullptr, nullptr, nullptr));
+  if (!pkey || EVP_PKEY_get_id(pkey.get()) != EVP_PKEY_ED25519) {
+    return std::unexpected(path.string() + " holds no Ed25519 public key");
+  }
+  PublicKey key{};
+  std::size_t length = key.size();
+  if (EVP_PKEY_get_raw_public_key(pkey.get(), key.data(), &length) != 1 || length != key.size()) {
+    return std::unexpected(path.string() + " holds no Ed25519 public key");
+  }
+  return key;
+}
+
+}  // namespace code_signing
