@@ -14,17 +14,17 @@ TEST(Utf8, StrictForms) {
   const Utf8Case cases[] = {
       {"", true, 0},
       {"plain ascii", true, 11},
-      {"\xE2\x80\x94", true, 3},               // em dash
-      {"\xF0\x9F\x98\x80", true, 4},           // U+1F600
-      {"\xF4\x8F\xBF\xBF", true, 4},           // U+10FFFF
-      {"a\xC0\xAF", false, 1},                 // overlong slash
-      {"\xE0\x80\xAF", false, 0},              // overlong in three octets
-      {"\xED\xA0\x80", false, 0},              // surrogate
-      {"\xF4\x90\x80\x80", false, 0},          // above U+10FFFF
-      {"ab\xFF", false, 2},                    // never valid
-      {"\xE2\x80", false, 0},                  // cut short
-      {"\xC3\x28", false, 0},                  // bad continuation
-      {"x\xF0\x9F\x98", false, 1},             // cut short at the end
+      {"\xE2\x80\x94", true, 3},       // em dash
+      {"\xF0\x9F\x98\x80", true, 4},   // U+1F600
+      {"\xF4\x8F\xBF\xBF", true, 4},   // U+10FFFF
+      {"a\xC0\xAF", false, 1},         // overlong slash
+      {"\xE0\x80\xAF", false, 0},      // overlong in three octets
+      {"\xED\xA0\x80", false, 0},      // surrogate
+      {"\xF4\x90\x80\x80", false, 0},  // above U+10FFFF
+      {"ab\xFF", false, 2},            // never valid
+      {"\xE2\x80", false, 0},          // cut short
+      {"\xC3\x28", false, 0},          // bad continuation
+      {"x\xF0\x9F\x98", false, 1},     // cut short at the end
   };
   for (const auto& c : cases) {
     EXPECT_EQ(hosts_base::is_utf8(c.bytes), c.valid) << hosts_base::quoted(c.bytes);
@@ -38,6 +38,17 @@ TEST(Quoted, EscapesQuotesBackslashesAndControls) {
   EXPECT_EQ(hosts_base::quoted("a\nb\rc\td"), "\"a\\nb\\rc\\td\"");
   EXPECT_EQ(hosts_base::quoted(std::string("\x1b\x7f", 2)), "\"\\u{1b}\\u{7f}\"");
   EXPECT_EQ(hosts_base::quoted("caf\xC3\xA9"), "\"caf\xC3\xA9\"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrimWhiteSpace, UnicodeSpacesAtBothEnds) {
+  EXPECT_EQ(hosts_base::trim_white_space("  a b\t"), "a b");
+  EXPECT_EQ(hosts_base::trim_white_space("\xC2\xA0\xE3\x80\x80x\xE2\x80\xA8 "), "x");
+  EXPECT_EQ(hosts_base::trim_white_space(" \t\r\n"), "");
+  EXPECT_EQ(hosts_base::trim_white_space("\xC2\xA9"), "\xC2\xA9") << "not a space";
 }
 
 }  // namespace

@@ -17,7 +17,12 @@ std::size_t first_invalid_utf8(std::string_view bytes);
 // backslash and escapes for control characters: "a\"b\n".
 std::string quoted(std::string_view text);
 
+// The text without the Unicode white space at either end.
+std::string_view trim_white_space(std::string_view text);
+
 // The debug form of a flag: true or false.
-inline std::string_view flag(bool value) { return value ? "true" : "false"; }
+inline std::string_view flag(bool value) {
+  return value ? "true" : "false";
+}
 
 }  // namespace hosts_base

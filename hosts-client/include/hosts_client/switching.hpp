@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts_core/block.hpp"
+#include "hosts_core/switching.hpp"
 #include "hosts_ipc/codec.hpp"
 #include "hosts_ipc/outcome.hpp"
 
@@ -77,6 +78,9 @@ struct Switching {
     }
     return outcome;
   }
+
+  // Switches one set of those in force over and presses the result.
+  Outcome press_set(std::size_t set) { return press(hosts_core::switching::with_set_toggled(in_force, set)); }
 
   // Takes the given sets to be in force without asking the helper anything.
   void showing(std::vector<BlockSet> sets) { in_force = std::move(sets); }

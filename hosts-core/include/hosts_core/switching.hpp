@@ -8,6 +8,9 @@
 
 namespace hosts_core::switching {
 
+// True when at least one line of the set is on.
+bool in_force(const block::BlockSet& set);
+
 // A copy with one set switched over: a set with any line on is switched
 // wholly off; otherwise every line that is not blank is switched on. An index
 // beyond the list gives an unchanged copy.
