@@ -1,0 +1,59 @@
+#include "code_signing/keys.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "hosts_testing/testing.hpp"
+
+namespace {
+
+using namespace code_signing;
+
+TEST(Keys, ASignatureHoldsOnlyForItsKeyAndMessage) {
+  const PrivateKey key = generate_private_key().value();
+  const PrivateKey other = generate_private_key().value();
+  const Signature signature = sign(key, "the message").value();
+  EXPECT_TRUE(verify(public_key_of(key), "the message", signature));
+  EXPECT_FALSE(verify(public_key_of(key), "the messagf", signature));
+  EXPECT_FALSE(verify(public_key_of(other), "the message", signature));
+  Signature bent = signature;
+  bent[10] ^= 1;
+  EXPECT_FALSE(verify(public_key_of(key), "the message", bent));
+}
+
+TEST(Keys, KeyFilesRoundTripAndPrivateOnesStayPrivate) {
+  hosts_testing::TempDir dir;
+  const PrivateKey key = generate_private_key().value();
+  ASSERT_TRUE(write_private_key(dir / "k.key", key));
+  ASSERT_TRUE(write_public_key(dir / "k.pub", public_key_of(key)));
+  EXPECT_EQ(read_private_key(dir / "k.key").value().seed, key.seed);
+  EXPECT_EQ(read_public_key(dir / "k.pub").value(), public_key_of(key));
+
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "k.key").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // A key file is never written over.
+  EXPECT_FALSE(write_private_key(dir / "k.key", generate_private_key().value()));
+  EXPECT_EQ(read_private_key(dir / "k.key").value().seed, key.seed);
+
+  // A public key is not a private one, and the reverse.
+  EXPECT_FALSE(read_private_key(dir / "k.pub"));
+  EXPECT_FALSE(read_public_key(dir / "k.key"));
+  EXPECT_FALSE(read_public_key(dir / "missing.pub"));
+}
+
+TEST(Hex, ReadsOnlyExactLowerCaseDigits) {
+  const std::array<std::uint8_t, 3> bytes{0x00, 0xab, 0xff};
+  EXPECT_EQ(hex(bytes), "00abff");
+  EXPECT_EQ(from_hex<3>("00abff"), bytes);
+  EXPECT_FALSE(from_hex<3>("00ABFF"));
+  EXPECT_FALSE(from_hex<3>("00abf"));
+  EXPECT_FALSE(from_hex<3>("00abfff0"));
+  EXPECT_FALSE(from_hex<3>("00abfg"));
+}
+
+TEST(Sha256, MatchesTheKnownDigest) {
+  EXPECT_EQ(hex(sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace
