@@ -100,6 +100,12 @@ std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
   out += newline;
 
   std::unordered_set<entry_key::EntryKey> written;
+  std::size_t switched_on = 0;
+  for (const auto& set : sets) {
+    switched_on += static_cast<std::size_t>(
+        std::count_if(set.lines.begin(), set.lines.end(), [](const BlockLine& line) { return line.on; }));
+  }
+  written.reserve(switched_on);
   for (const auto& set : sets) {
     out += markup::set_header_prefix;
     out += escaping::escape(set.name);
@@ -107,10 +113,10 @@ std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
     for (const auto& line : set.lines) {
       if (!line.on) {
         out += markup::switched_off_prefix;
-      } else if (const auto classified = line::classify(line.text); classified) {
-        if (const auto* entry = std::get_if<line::Entry>(&*classified)) {
+      } else if (auto classified = line::classify(line.text); classified) {
+        if (auto* entry = std::get_if<line::Entry>(&*classified)) {
           // A second copy of an entry changes nothing for the resolver; write the first only.
-          if (!written.insert(entry_key::EntryKey::of_line(*entry)).second) continue;
+          if (!written.insert(entry_key::EntryKey::of_line(std::move(*entry))).second) continue;
         }
       }
       out += line.text;

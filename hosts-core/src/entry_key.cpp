@@ -4,15 +4,32 @@
 
 namespace hosts_core::entry_key {
 
+namespace {
+
+void lower(std::string& text) {
+  for (auto& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+}  // namespace
+
 EntryKey EntryKey::of_line(const line::Entry& entry) {
   EntryKey key{entry.address, {}};
   key.names.reserve(entry.names.size());
   for (const auto& name : entry.names) {
-    std::string lowered = name.text();
-    for (auto& c : lowered) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    key.names.push_back(std::move(lowered));
+    key.names.push_back(name.text());
+    lower(key.names.back());
+  }
+  return key;
+}
+
+EntryKey EntryKey::of_line(line::Entry&& entry) {
+  EntryKey key{entry.address, {}};
+  key.names.reserve(entry.names.size());
+  for (auto& name : entry.names) {
+    key.names.push_back(std::move(name).take_text());
+    lower(key.names.back());
   }
   return key;
 }

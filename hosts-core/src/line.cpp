@@ -29,22 +29,24 @@ std::size_t white_space_at(std::string_view text) {
   return 0;
 }
 
-std::vector<std::string_view> tokens_of(std::string_view text) {
-  std::vector<std::string_view> tokens;
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t width = white_space_at(text.substr(i));
-    if (width == 0) {
-      ++i;
-      continue;
-    }
-    if (i > start) tokens.push_back(text.substr(start, i - start));
-    i += width;
-    start = i;
+// The next piece of the text between white space, from offset at on; empty
+// when none is left.
+std::string_view next_token(std::string_view text, std::size_t& at) {
+  while (at < text.size()) {
+    const std::size_t width = white_space_at(text.substr(at));
+    if (width == 0) break;
+    at += width;
   }
-  if (i > start) tokens.push_back(text.substr(start, i - start));
-  return tokens;
+  const std::size_t start = at;
+  while (at < text.size() && white_space_at(text.substr(at)) == 0) ++at;
+  return text.substr(start, at - start);
+}
+
+std::size_t count_tokens(std::string_view text) {
+  std::size_t count = 0;
+  std::size_t at = 0;
+  while (!next_token(text, at).empty()) ++count;
+  return count;
 }
 
 std::string describe_name(std::string_view token, const HostnameError& error) {
@@ -123,51 +125,47 @@ std::expected<Line, LineError> classify_with(std::string_view text, std::size_t 
   if (markup::impersonates_markup(text)) {
     return whole_line(
         "the line repeats the managed block's markup, which would make the file unreadable to the product "
-        "that "
-        "wrote it");
+        "that wrote it");
   }
   const auto content = trimmed(text);
   if (content.empty()) return Blank{};
   if (content.front() == '#') return Comment{};
 
-  const auto tokens = tokens_of(content.substr(0, content.find('#')));
-  if (tokens.empty()) {
+  const auto before_comment = content.substr(0, content.find('#'));
+  const std::size_t tokens = count_tokens(before_comment);
+  if (tokens == 0) {
     // Only invisible white space such as a no-break space or a lone carriage return: other
     // tools may read it differently, so it is neither blank nor written.
     return whole_line(
         "the line holds only white space other than spaces and tabs, so it is neither blank nor an entry");
   }
-  if (tokens.size() == 1) return whole_line("the entry has no host name, so it maps nothing");
-  if (tokens.size() - 1 > name_limit) {
-    return whole_line(
-        fmt::format("the line carries {} names, and the limit is {}", tokens.size() - 1, name_limit));
+  if (tokens == 1) return whole_line("the entry has no host name, so it maps nothing");
+  if (tokens - 1 > name_limit) {
+    return whole_line(fmt::format("the line carries {} names, and the limit is {}", tokens - 1, name_limit));
   }
 
   LineError error;
-  std::vector<std::string> reasons;
-  auto address = address::Address::parse(tokens[0]);
+  std::size_t at = 0;
+  const auto address_token = next_token(before_comment, at);
+  auto address = address::Address::parse(address_token);
   if (!address) {
     error.fields.push_back(Field{Field::Address{}});
-    reasons.push_back(describe_address(tokens[0], address.error()));
+    error.message = describe_address(address_token, address.error());
   }
   std::vector<hostname::Hostname> names;
-  names.reserve(tokens.size() - 1);
-  for (std::size_t i = 1; i < tokens.size(); ++i) {
-    auto name = hostname::Hostname::parse(tokens[i]);
+  names.reserve(tokens - 1);
+  for (std::size_t position = 0; position + 1 < tokens; ++position) {
+    const auto token = next_token(before_comment, at);
+    auto name = hostname::Hostname::parse(token);
     if (name) {
       names.push_back(std::move(*name));
-    } else {
-      error.fields.push_back(Field{Field::Name{i - 1}});
-      reasons.push_back(describe_name(tokens[i], name.error()));
+      continue;
     }
+    error.fields.push_back(Field{Field::Name{position}});
+    if (!error.message.empty()) error.message += "; ";
+    error.message += describe_name(token, name.error());
   }
-  if (!reasons.empty()) {
-    for (const auto& reason : reasons) {
-      if (!error.message.empty()) error.message += "; ";
-      error.message += reason;
-    }
-    return std::unexpected(std::move(error));
-  }
+  if (!error.fields.empty()) return std::unexpected(std::move(error));
   return Entry{*address, std::move(names)};
 }
 

@@ -44,7 +44,7 @@ struct ManagedFile {
   static std::expected<ManagedFile, MarkupError> read(std::string_view bytes);
   // The views would dangle as soon as the temporary text is gone.
   template <typename Text>
-    requires std::is_same_v<Text, std::string>
+  requires std::is_same_v<Text, std::string>
   static std::expected<ManagedFile, MarkupError> read(Text&& bytes) = delete;
 
   // The whole new file: the text outside the block unchanged, the block

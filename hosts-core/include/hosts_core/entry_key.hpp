@@ -15,6 +15,8 @@ struct EntryKey {
   std::vector<std::string> names;  // ASCII lower case, in line order
 
   static EntryKey of_line(const line::Entry& entry);
+  // The same key, taking the entry's names instead of copying them.
+  static EntryKey of_line(line::Entry&& entry);
 
   bool operator==(const EntryKey&) const = default;
 };

@@ -59,6 +59,7 @@ class Hostname {
   static std::expected<Hostname, HostnameError> parse(std::string_view text);
 
   const std::string& text() const { return text_; }
+  std::string take_text() && { return std::move(text_); }
   bool operator==(const Hostname&) const = default;
 
  private:
