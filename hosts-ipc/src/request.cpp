@@ -27,26 +27,21 @@ std::size_t encoded_size(const Apply& apply) {
   return size;
 }
 
-std::expected<WireLine, DecodeError> read_line(wire::Reader& reader) {
-  if (!reader.has(5)) return std::unexpected(Truncated{});
-  const bool on = reader.u8() != 0;
-  auto text = reader.text();
-  if (!text) return std::unexpected(text.error());
-  return WireLine{.text = std::move(*text), .on = on};
-}
-
 std::expected<WireSet, DecodeError> read_set(wire::Reader& reader) {
   WireSet set;
-  auto name = reader.text();
+  const auto name = reader.text();
   if (!name) return std::unexpected(name.error());
-  set.name = std::move(*name);
+  set.name = *name;
   const auto count = reader.count();
   if (!count) return std::unexpected(count.error());
   set.lines.reserve(std::min<std::size_t>(*count, wire::reserve_limit));
   for (std::uint32_t i = 0; i < *count; ++i) {
-    auto line = read_line(reader);
-    if (!line) return std::unexpected(line.error());
-    set.lines.push_back(std::move(*line));
+    // The flag and the text's length are present together or not at all.
+    if (!reader.has(5)) return std::unexpected(Truncated{});
+    const bool on = reader.u8() != 0;
+    const auto text = reader.text();
+    if (!text) return std::unexpected(text.error());
+    set.lines.push_back(WireLine{.text = std::string(*text), .on = on});
   }
   return set;
 }

@@ -24,9 +24,9 @@ std::expected<Issue, DecodeError> read_issue(wire::Reader& reader) {
   if (!set_index) return std::unexpected(set_index.error());
   const auto line_number = reader.count();
   if (!line_number) return std::unexpected(line_number.error());
-  auto reason = reader.text();
+  const auto reason = reader.text();
   if (!reason) return std::unexpected(reason.error());
-  return Issue{.set_index = *set_index, .line_number = *line_number, .reason = std::move(*reason)};
+  return Issue{.set_index = *set_index, .line_number = *line_number, .reason = std::string(*reason)};
 }
 
 std::expected<Response, DecodeError> read_refused(wire::Reader& reader) {

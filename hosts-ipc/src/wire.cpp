@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
+
 #include "hosts_base/stop.hpp"
 #include "hosts_base/text.hpp"
 
@@ -15,6 +17,21 @@ std::uint32_t checked(std::size_t value) {
         fmt::format("a count or length of {} is above the protocol's limit of {}", value, max_count));
   }
   return static_cast<std::uint32_t>(value);
+}
+
+// Most texts are plain ASCII, which is UTF-8 as it stands; telling so eight
+// octets at a time keeps the full check for the texts that need it.
+bool is_ascii(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if ((word & 0x8080808080808080u) != 0) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -66,19 +83,14 @@ std::expected<std::uint32_t, DecodeError> Reader::count() {
   return value;
 }
 
-std::expected<std::string, DecodeError> Reader::text() {
+std::expected<std::string_view, DecodeError> Reader::text() {
   const auto length = count();
   if (!length) return std::unexpected(length.error());
-  return text_of(*length);
-}
-
-std::expected<std::string, DecodeError> Reader::text_of(std::uint32_t length) {
-  if (!has(length)) return std::unexpected(Truncated{});
-  const auto* start = reinterpret_cast<const char*>(bytes_.data() + at_);
-  std::string_view view(start, length);
-  if (!hosts_base::is_utf8(view)) return std::unexpected(NotUtf8{});
-  at_ += length;
-  return std::string(view);
+  if (!has(*length)) return std::unexpected(Truncated{});
+  const std::string_view view(reinterpret_cast<const char*>(bytes_.data() + at_), *length);
+  if (!is_ascii(view) && !hosts_base::is_utf8(view)) return std::unexpected(NotUtf8{});
+  at_ += *length;
+  return view;
 }
 
 std::expected<Header, DecodeError> read_header(Reader& reader, bool (*known)(std::uint8_t),

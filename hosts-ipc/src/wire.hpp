@@ -45,9 +45,9 @@ class Reader {
   std::uint32_t u32();
   // A 32-bit count or length: present, then at most max_count.
   std::expected<std::uint32_t, DecodeError> count();
-  // A text behind its length: the length as count(), the octets present, UTF-8.
-  std::expected<std::string, DecodeError> text();
-  std::expected<std::string, DecodeError> text_of(std::uint32_t length);
+  // A text behind its length: the length as count(), the octets present,
+  // UTF-8. The view points into the message.
+  std::expected<std::string_view, DecodeError> text();
 
  private:
   std::span<const std::uint8_t> bytes_;
