@@ -1,0 +1,63 @@
+#pragma once
+// The helper's road for one message: who is calling, what is asked, and the
+// answer, with every journal line the helper keeps. The daemon's main only
+// wires the real channel, caller check and platform to it.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hosts_helper_core/platform.hpp"
+#include "hosts_helper_core/write.hpp"
+#include "hosts_identity_macos/signature.hpp"
+#include "hosts_ipc/messages.hpp"
+
+namespace hosts_helper {
+
+// Refused with the single issue (set 0, line 0, text).
+hosts_ipc::Response refused(std::string text);
+
+}  // namespace hosts_helper
+
+namespace hosts_helper_core::serve {
+
+using Bytes = std::vector<std::uint8_t>;
+using hosts_identity_macos::signature::AuditToken;
+using hosts_identity_macos::signature::SignatureVerdict;
+
+// Checks the caller a token names against what the helper admits.
+using IdentityCheck = std::function<SignatureVerdict(const AuditToken& token)>;
+
+// What every message is served with, made once at start and shared by every
+// connection's handler.
+struct Shared {
+  explicit Shared(write::Paths paths) : paths(std::move(paths)) {}
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+
+  const write::Paths paths;
+  // The serving lock: every step from the checks of an apply to the encoding
+  // of the answer runs under it. It guards the fields below.
+  std::mutex lock;
+  std::uint64_t backup_counter = 0;
+  // Set while a request is being served; still set afterwards only when that
+  // request ended by a fatal error while it held the lock.
+  bool serving = false;
+};
+
+// The helper's journal file for these paths: helper.log in the store.
+std::filesystem::path journal_file(const write::Paths& paths);
+
+// Serves one message and returns the payload of its reply: empty for a
+// caller that is not admitted (whose payload is then never decoded),
+// otherwise the encoded answer. A message without a payload is served as
+// empty bytes.
+Bytes serve(Shared& shared, const std::optional<AuditToken>& token, std::span<const std::uint8_t> payload,
+            const IdentityCheck& check, write::Platform& platform);
+
+}  // namespace hosts_helper_core::serve
