@@ -34,7 +34,7 @@ std::string render(std::string_view text, const std::vector<BlockSet>& sets) {
   return file->render(sets);
 }
 
-TEST(Scan, SplitsAtLineFeedsAndKeepsEachEnding) {
+TEST(BlockScan, SplitsAtLineFeedsAndKeepsEachEnding) {
   const struct {
     std::string text;
     std::vector<ScannedLine> lines;
@@ -50,7 +50,7 @@ TEST(Scan, SplitsAtLineFeedsAndKeepsEachEnding) {
   for (const auto& c : cases) EXPECT_EQ(scan(c.text), c.lines) << c.text;
 }
 
-TEST(Escaping, EscapesLineBreaksAndBackslashesOnly) {
+TEST(BlockEscaping, EscapesLineBreaksAndBackslashesOnly) {
   EXPECT_EQ(escaping::escape("a\nb\\c\rd\te"), "a\\nb\\\\c\\rd\te");
   const struct {
     std::string text;
@@ -65,7 +65,7 @@ TEST(Escaping, EscapesLineBreaksAndBackslashesOnly) {
   }
 }
 
-TEST(Read, SplitsTheFileAroundTheBlock) {
+TEST(BlockRead, SplitsTheFileAroundTheBlock) {
   const std::string text =
       "127.0.0.1 localhost\r\n" + opening + "\r\n" + header + "Dev\r\nx\r\n" + closing + "\r\n# after\r\n";
   const auto file = ManagedFile::read(text);
@@ -94,7 +94,7 @@ TEST(Read, SplitsTheFileAroundTheBlock) {
   EXPECT_EQ(tight->after, closing);
 }
 
-TEST(Read, RefusesBrokenMarkupAtItsLine) {
+TEST(BlockRead, RefusesBrokenMarkupAtItsLine) {
   const struct {
     std::string text;
     MarkupError error;
@@ -125,7 +125,7 @@ TEST(Read, RefusesBrokenMarkupAtItsLine) {
   }
 }
 
-TEST(Render, NewBlocks) {
+TEST(BlockRender, NewBlocks) {
   const std::vector<BlockSet> dev{
       {"Dev", {BlockLine::enabled("127.0.0.1 a.test"), BlockLine::disabled("10.0.0.1 b")}}};
   const std::string block =
@@ -142,14 +142,14 @@ TEST(Render, NewBlocks) {
   for (const auto& c : cases) EXPECT_EQ(render(c.file, dev), c.rendered) << c.file;
 }
 
-TEST(Render, NoSets) {
+TEST(BlockRender, NoSets) {
   // Without a block nothing is added; with one, the block is emptied and its end kept.
   for (const std::string text : {"", "a", "a\n", "a\r\nb"}) EXPECT_EQ(render(text, {}), text);
   EXPECT_EQ(render("a\n" + opening + "\n" + header + "Dev\nx\n" + closing + "\nz", {}),
             "a\n" + opening + "\n" + closing + "\nz");
 }
 
-TEST(Render, ReplacesAnExistingBlockAndKeepsTheRest) {
+TEST(BlockRender, ReplacesAnExistingBlockAndKeepsTheRest) {
   const std::string before = "# top \xe2\x80\x94 mine\r\n\r\n127.0.0.1 localhost\r\n";
   const std::string after = closing + "\r\n::1 localhost\r\nlast line without ending";
   const std::string text = before + opening + "\r\n" + header + "Old\r\n127.0.0.9 old.test\r\n" + after;
@@ -161,7 +161,7 @@ TEST(Render, ReplacesAnExistingBlockAndKeepsTheRest) {
                                        "New\r\n127.0.0.1 a.test\rb\r\n" + off + "x\r\n" + closing + "\r\n");
 }
 
-TEST(Render, LeavesOutSwitchedOnDuplicateEntries) {
+TEST(BlockRender, LeavesOutSwitchedOnDuplicateEntries) {
   const std::vector<BlockSet> sets{
       {"One",
        {BlockLine::enabled("127.0.0.1 A.test"), BlockLine::enabled("127.0.0.1 a b"), BlockLine::enabled("#c"),
@@ -178,12 +178,12 @@ TEST(Render, LeavesOutSwitchedOnDuplicateEntries) {
                                   "fe80::1%en0 v6\n127.0.0.2 a.test\n" + closing + "\n");
 }
 
-TEST(Render, EscapesSetNamesButNeverLineTexts) {
+TEST(BlockRender, EscapesSetNamesButNeverLineTexts) {
   const std::vector<BlockSet> sets{{"a\nb\\c", {BlockLine::disabled("x\\ny")}}};
   EXPECT_EQ(render("", sets), opening + "\n" + header + "a\\nb\\\\c\n" + off + "x\\ny\n" + closing + "\n");
 }
 
-TEST(Sets, ReadsTheBlockBack) {
+TEST(BlockSets, ReadsTheBlockBack) {
   const std::string text = "a\n" + opening + "\n# stray line before any header\n" + header + "\n" + header +
                            "Dev\\n\\t\\\\\n127.0.0.1 api.test\n" + off + "10.0.0.14 db\n\n" + off + "\n" +
                            "# a comment\n" + closing + "\n";
@@ -199,7 +199,7 @@ TEST(Sets, ReadsTheBlockBack) {
   EXPECT_TRUE(ManagedFile::read("127.0.0.1 a\n")->sets().empty());
 }
 
-TEST(Sets, RenderThenReadGivesTheSetsBack) {
+TEST(BlockSets, RenderThenReadGivesTheSetsBack) {
   const std::vector<BlockSet> sets{
       {"Dev",
        {BlockLine::enabled("127.0.0.1 api.example.test"),

@@ -18,7 +18,7 @@ Party party(std::string set, std::size_t line, std::string_view address) {
   return Party{std::move(set), line, *Address::parse(address)};
 }
 
-TEST(Detect, NothingToReport) {
+TEST(ConflictDetect, NothingToReport) {
   const std::vector<std::vector<ConflictSet>> cases = {
       {},
       {{"0", {}}},
@@ -35,7 +35,7 @@ TEST(Detect, NothingToReport) {
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_TRUE(detect(cases[i]).empty()) << "case " << i;
 }
 
-TEST(Detect, ReportsEveryClaimOfADisagreeingFamily) {
+TEST(ConflictDetect, ReportsEveryClaimOfADisagreeingFamily) {
   const struct {
     std::vector<ConflictSet> sets;
     std::vector<Conflict> conflicts;

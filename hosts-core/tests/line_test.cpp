@@ -31,7 +31,7 @@ std::string names_of(const Entry& entry) {
   return out;
 }
 
-TEST(Classify, BlankAndCommentLines) {
+TEST(LineClassify, BlankAndCommentLines) {
   const struct {
     std::string text;
     bool blank;
@@ -52,7 +52,7 @@ TEST(Classify, BlankAndCommentLines) {
   }
 }
 
-TEST(Classify, EntriesDropTheirTrailingComment) {
+TEST(LineClassify, EntriesDropTheirTrailingComment) {
   const struct {
     std::string text;
     std::string names;
@@ -79,7 +79,7 @@ TEST(Classify, EntriesDropTheirTrailingComment) {
   EXPECT_EQ(entry.address, *hosts_core::address::Address::parse("10.1.2.3"));
 }
 
-TEST(Classify, WholeLineRefusals) {
+TEST(LineClassify, WholeLineRefusals) {
   const struct {
     std::string text;
     std::string message;
@@ -105,13 +105,13 @@ TEST(Classify, WholeLineRefusals) {
   }
 }
 
-TEST(Classify, PrefixesCountOnlyAtTheFirstCharacter) {
+TEST(LineClassify, PrefixesCountOnlyAtTheFirstCharacter) {
   // Markers count anywhere, the two prefixes only at the very start.
   EXPECT_TRUE(classify(" " + std::string(markup::switched_off_prefix) + "x").has_value());
   EXPECT_TRUE(classify("  " + std::string(markup::set_header_prefix) + "x").has_value());
 }
 
-TEST(Classify, LimitsPassAtExactlyTheLimit) {
+TEST(LineClassify, LimitsPassAtExactlyTheLimit) {
   const std::string at_limit = "127.0.0.1 a" + std::string(4096 - 11, ' ');
   ASSERT_EQ(at_limit.size(), 4096u);
   EXPECT_TRUE(classify(at_limit).has_value());
@@ -131,7 +131,7 @@ TEST(Classify, LimitsPassAtExactlyTheLimit) {
             "the line carries 2 names, and the limit is 1");
 }
 
-TEST(Classify, ListsEveryBadPartInLineOrder) {
+TEST(LineClassify, ListsEveryBadPartInLineOrder) {
   const auto line = classify("127.0.0.01 -bad a..b");
   ASSERT_FALSE(line.has_value());
   EXPECT_EQ(line.error().message,
@@ -151,7 +151,7 @@ TEST(Classify, ListsEveryBadPartInLineOrder) {
   EXPECT_EQ(names_only.error().fields, (std::vector<Field>{Field{Field::Name{1}}, Field{Field::Name{2}}}));
 }
 
-TEST(Classify, NameMessages) {
+TEST(LineClassify, NameMessages) {
   const std::string part64(64, 'p');
   const std::string long254 = std::string(63, 'a') + "." + std::string(63, 'a') + "." + std::string(63, 'a') +
                               "." + std::string(62, 'a');
@@ -174,7 +174,7 @@ TEST(Classify, NameMessages) {
   }
 }
 
-TEST(DescribeAddress, QuotesTheToken) {
+TEST(LineDescribeAddress, QuotesTheToken) {
   EXPECT_EQ(describe_address("", AddressError::Missing), "the address is missing");
   EXPECT_EQ(describe_address("10.0.0.1%en0", AddressError::ZoneWithoutIpv6),
             "\"10.0.0.1%en0\" carries an interface identifier, which only IPv6 addresses may have");
