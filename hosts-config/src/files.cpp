@@ -78,6 +78,31 @@ bool fits_the_file(const Configuration& configuration) {
   return true;
 }
 
+// False when the text surely was not written by a newer schema: after
+// nothing but blank and comment lines it states "version = 0" or
+// "version = 1". Any other statement of the version later on is a repeated
+// key, which no reading takes. Everything else needs the whole reading.
+bool could_be_newer(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos || line[start] == '#') continue;
+    return line != "version = 1" && line != "version = 0";
+  }
+  return true;
+}
+
+// True unless the file at the path is one this build must not overwrite.
+bool may_replace(const std::filesystem::path& path) {
+  const auto bytes = read_whole(path);
+  if (!bytes || !*bytes || !could_be_newer(**bytes)) return true;
+  const auto there = Configuration::read_from(path);
+  return there || !std::holds_alternative<refusal::WrittenByNewer>(there.error().reason);
+}
+
 }  // namespace
 
 std::expected<Configuration, Refusal> Configuration::read() {
@@ -97,11 +122,7 @@ std::expected<Configuration, Refusal> Configuration::read_from(const std::filesy
 }
 
 bool Configuration::write_to(const std::filesystem::path& path) const {
-  if (const auto there = read_from(path);
-      !there && std::holds_alternative<refusal::WrittenByNewer>(there.error().reason)) {
-    return false;
-  }
-  if (!fits_the_file(*this)) return false;
+  if (!may_replace(path) || !fits_the_file(*this)) return false;
 
   // A bare file name lies in the current folder.
   std::filesystem::path folder = path.parent_path();

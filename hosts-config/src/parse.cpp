@@ -68,14 +68,15 @@ Fault missing(const toml::node& owner, std::string_view key) {
   return Fault{owner.source().begin, fmt::format("missing key \"{}\"", key)};
 }
 
-std::expected<std::string, Fault> text_at(const toml::node& node, std::string_view key) {
-  const auto* value = node.as_string();
+// The string is moved out of the reader's tree, which is dropped after reading.
+std::expected<std::string, Fault> text_at(toml::node& node, std::string_view key) {
+  auto* value = node.as_string();
   if (value == nullptr) return std::unexpected(wrong_kind(node, key, "a string"));
   // The reader checks its input, but nothing that is not UTF-8 may enter.
   if (!hosts_base::is_utf8(value->get())) {
     return std::unexpected(Fault{node.source().begin, fmt::format("\"{}\" is not valid UTF-8", key)});
   }
-  return value->get();
+  return std::move(value->get());
 }
 
 std::expected<std::uint64_t, Fault> number_at(const toml::node& node, std::string_view key,
@@ -92,25 +93,25 @@ std::expected<std::uint64_t, Fault> number_at(const toml::node& node, std::strin
 
 // Each element of an array of tables, or the fault of the first that is not one.
 template <typename Read>
-std::expected<void, Fault> each_table(const toml::node& node, std::string_view key, Read read) {
-  const auto* array = node.as_array();
+std::expected<void, Fault> each_table(toml::node& node, std::string_view key, Read read) {
+  auto* array = node.as_array();
   if (array == nullptr) return std::unexpected(wrong_kind(node, key, "an array of tables"));
-  for (const toml::node& element : *array) {
-    const auto* table = element.as_table();
+  for (toml::node& element : *array) {
+    auto* table = element.as_table();
     if (table == nullptr) return std::unexpected(wrong_kind(element, key, "an array of tables"));
     if (auto done = read(*table); !done) return std::unexpected(done.error());
   }
   return {};
 }
 
-std::expected<DiskEntry, Fault> read_entry(const toml::table& table) {
+std::expected<DiskEntry, Fault> read_entry(toml::table& table) {
   DiskEntry entry;
   const toml::node* on = table.get("on");
   if (on == nullptr) return std::unexpected(missing(table, "on"));
   const auto* flag = on->as_boolean();
   if (flag == nullptr) return std::unexpected(wrong_kind(*on, "on", "a boolean"));
   entry.on = flag->get();
-  const toml::node* line = table.get("line");
+  toml::node* line = table.get("line");
   if (line == nullptr) return std::unexpected(missing(table, "line"));
   auto text = text_at(*line, "line");
   if (!text) return std::unexpected(text.error());
@@ -118,20 +119,20 @@ std::expected<DiskEntry, Fault> read_entry(const toml::table& table) {
   return entry;
 }
 
-std::expected<DiskSet, Fault> read_set(const toml::table& table) {
+std::expected<DiskSet, Fault> read_set(toml::table& table) {
   DiskSet set;
   if (const toml::node* id = table.get("id")) {
     auto number = number_at(*id, "id", static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
     if (!number) return std::unexpected(number.error());
     set.id = *number;
   }
-  if (const toml::node* name = table.get("name")) {
+  if (toml::node* name = table.get("name")) {
     auto text = text_at(*name, "name");
     if (!text) return std::unexpected(text.error());
     set.name = std::move(*text);
   }
-  if (const toml::node* entries = table.get("entries")) {
-    auto done = each_table(*entries, "entries", [&](const toml::table& entry) -> std::expected<void, Fault> {
+  if (toml::node* entries = table.get("entries")) {
+    auto done = each_table(*entries, "entries", [&](toml::table& entry) -> std::expected<void, Fault> {
       auto read = read_entry(entry);
       if (!read) return std::unexpected(read.error());
       set.entries.push_back(std::move(*read));
@@ -142,15 +143,15 @@ std::expected<DiskSet, Fault> read_set(const toml::table& table) {
   return set;
 }
 
-std::expected<OnDisk, Fault> read_document(const toml::table& root) {
+std::expected<OnDisk, Fault> read_document(toml::table& root) {
   OnDisk disk;
   const toml::node* version = root.get("version");
   if (version == nullptr) return std::unexpected(Fault{{}, "missing key \"version\""});
   auto number = number_at(*version, "version", std::numeric_limits<std::uint32_t>::max());
   if (!number) return std::unexpected(number.error());
   disk.version = static_cast<std::uint32_t>(*number);
-  if (const toml::node* sets = root.get("sets")) {
-    auto done = each_table(*sets, "sets", [&](const toml::table& set) -> std::expected<void, Fault> {
+  if (toml::node* sets = root.get("sets")) {
+    auto done = each_table(*sets, "sets", [&](toml::table& set) -> std::expected<void, Fault> {
       auto read = read_set(set);
       if (!read) return std::unexpected(read.error());
       disk.sets.push_back(std::move(*read));
@@ -170,7 +171,7 @@ std::expected<OnDisk, Fault> read_toml(std::string_view text) {
     return std::unexpected(Fault{{line, column}, "the text is not valid UTF-8"});
   }
   try {
-    const toml::table root = toml::parse(text);
+    toml::table root = toml::parse(text);
     return read_document(root);
   } catch (const toml::parse_error& error) {
     return std::unexpected(Fault{error.source().begin, std::string(error.description())});

@@ -328,3 +328,42 @@ TEST(SetsFile, TextsThatAreNotUtf8AreRepairedWhereTheyEnter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The check for a newer file must see through every spelling of the version.
+TEST(SetsFile, NewerFilesAreFoundWhateverTheirSpelling) {
+  hosts_testing::TempHome home;
+  const fs::path path = home.path() / "sets";
+  const std::string newer[] = {
+      "version = 2\n",
+      "# a comment\n\n  # another\nversion = 3\n",
+      "version=2\n",
+      "version = 0x2\n",
+      "\"version\" = 2\n",
+      "name = 'x'\nversion = 2\n",
+      "version = 2 # version = 1\n",
+      "\xef\xbb\xbfversion = 2\n",
+  };
+  for (const std::string& text : newer) {
+    SCOPED_TRACE(text);
+    hosts_testing::write_file(path, text);
+    EXPECT_FALSE(Configuration{}.write_to(path));
+    EXPECT_EQ(hosts_testing::read_file(path), text);
+  }
+  const std::string replaced[] = {
+      "version = 1\nversion = 2\n",
+      "# c\nversion = 0\n[[sets]]\nid = 1\n",
+      "version = 1",
+      "version = 2\nversion = 2\n",
+      "version = 2\n[[sets]]\nentries = 'not a list'\n",
+  };
+  for (const std::string& text : replaced) {
+    SCOPED_TRACE(text);
+    hosts_testing::write_file(path, text);
+    EXPECT_TRUE(Configuration{}.write_to(path));
+    EXPECT_EQ(hosts_testing::read_file(path), Configuration{}.render());
+  }
+}
+
+}  // namespace
