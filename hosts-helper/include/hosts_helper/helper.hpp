@@ -1,0 +1,25 @@
+#pragma once
+// The daemon: the channel's listener wired to the serving road.
+
+#include <memory>
+
+#include "hosts_helper_core/platform.hpp"
+#include "hosts_helper_core/serve.hpp"
+#include "hosts_transport_macos/channel.hpp"
+
+namespace hosts_helper {
+
+// The handler each new connection gets: it serves the connection's messages
+// one after another with the shared state, the caller check and the
+// platform, and replies to each on the connection it came on. The platform
+// must outlive the listener.
+hosts_transport_macos::channel::NamedListener::PeerHandler peer_handler(
+    std::shared_ptr<hosts_helper_core::serve::Shared> shared, hosts_helper_core::serve::IdentityCheck check,
+    hosts_helper_core::write::Platform& platform);
+
+// The daemon's entry: listens on the helper label's channel with the
+// system's paths, the built-in caller check and the real platform, and
+// serves for good. Returns only when it cannot listen.
+int main();
+
+}  // namespace hosts_helper

@@ -1,0 +1,5 @@
+#include "hosts_helper/helper.hpp"
+
+int main() {
+  return hosts_helper::main();
+}

@@ -1,0 +1,57 @@
+#include "hosts_helper/helper.hpp"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "hosts_identity_macos/identity.hpp"
+#include "hosts_identity_macos/signature.hpp"
+#include "hosts_privsep_macos/platform.hpp"
+#include "hosts_transport_macos/caller.hpp"
+
+namespace hosts_helper {
+
+namespace channel = hosts_transport_macos::channel;
+namespace serve = hosts_helper_core::serve;
+
+channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> shared,
+                                                 serve::IdentityCheck check,
+                                                 hosts_helper_core::write::Platform& platform) {
+  return [shared = std::move(shared), check = std::move(check), &platform](channel::PeerConnection&) {
+    return [shared, check, &platform](const channel::Object* event) {
+      // The peer went away, or the connection broke: nothing to answer.
+      if (channel::is_error(event)) return;
+      const channel::Dictionary& message = std::get<channel::Dictionary>(*event);
+      const channel::PeerConnection* remote = channel::remote_connection(message);
+      const auto token = hosts_transport_macos::caller::audit_token_of(remote);
+      const serve::Bytes payload = channel::payload_of(message).value_or(serve::Bytes{});
+      serve::Bytes answer = serve::serve(*shared, token, payload, check, platform);
+      auto reply = channel::create_reply(message);
+      if (!reply || remote == nullptr) return;
+      reply->payload = std::move(answer);
+      channel::send_message(*remote, *reply);
+    };
+  };
+}
+
+int main() {
+  // Nothing of root's is left to an inherited umask.
+  ::umask(022);
+  auto shared = std::make_shared<serve::Shared>(hosts_helper_core::write::Paths::system());
+  static hosts_privsep_macos::platform::MacPlatform platform(true);
+  serve::IdentityCheck check = [](const serve::AuditToken& token) {
+    return hosts_identity_macos::signature::check_caller(token);
+  };
+  auto listener = channel::NamedListener::listen(hosts_identity_macos::identity::helper_label,
+                                                 peer_handler(std::move(shared), std::move(check), platform));
+  if (!listener) {
+    fmt::print(stderr, "TarnwickHelper: cannot listen: {}\n", listener.error());
+    return 1;
+  }
+  listener->run_forever();
+}
+
+}  // namespace hosts_helper

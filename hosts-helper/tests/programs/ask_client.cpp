@@ -1,0 +1,106 @@
+// A client of the helper for tests: asks what its arguments say and prints
+// the outcome of each ask as one word.
+//
+//   ask_client SOCKET apply NAME LINE...   one set of switched-on lines
+//   ask_client SOCKET flush | remove
+//   ask_client SOCKET fork                 asks, forks, and the child asks on
+//                                          the inherited connection
+//   ask_client SOCKET load SECONDS         alternates two sets; exits 1 when
+//                                          any answer is neither Applied nor
+//                                          Unchanged
+//
+// SOCKET "-" names the helper's own service.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts_identity_macos/identity.hpp"
+#include "hosts_ipc/codec.hpp"
+#include "hosts_transport_macos/channel.hpp"
+
+namespace {
+
+using hosts_transport_macos::channel::NamedCaller;
+
+std::string outcome(const std::optional<hosts_ipc::Bytes>& reply) {
+  if (!reply) return "none";
+  if (reply->empty()) return "empty";
+  const auto answer = hosts_ipc::decode_response(*reply);
+  if (!answer) return "undecodable";
+  switch (answer->index()) {
+    case 0:
+      return "Applied";
+    case 1:
+      return "Unchanged";
+    case 2:
+      return "Refused";
+    default:
+      return "NotUnderstood";
+  }
+}
+
+hosts_ipc::Request apply_of(std::string name, const std::vector<std::string>& lines) {
+  hosts_ipc::WireSet set{.name = std::move(name), .lines = {}};
+  for (const std::string& line : lines) set.lines.push_back({.text = line, .on = true});
+  return hosts_ipc::Apply{{set}};
+}
+
+std::string ask(NamedCaller& caller, const hosts_ipc::Request& request) {
+  return outcome(caller.ask(hosts_ipc::encode_request(request)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const std::string_view socket = argv[1];
+  const std::string_view command = argv[2];
+  NamedCaller caller = socket == "-" ? NamedCaller::connect(hosts_identity_macos::identity::helper_label)
+                                     : NamedCaller::at(std::string(socket));
+  if (command == "apply" && argc >= 4) {
+    std::printf("%s\n",
+                ask(caller, apply_of(argv[3], std::vector<std::string>(argv + 4, argv + argc))).c_str());
+  } else if (command == "flush") {
+    std::printf("%s\n", ask(caller, hosts_ipc::FlushNameCache{}).c_str());
+  } else if (command == "remove") {
+    std::printf("%s\n", ask(caller, hosts_ipc::RemoveEverything{}).c_str());
+  } else if (command == "fork") {
+    std::printf("parent %s\n", ask(caller, hosts_ipc::FlushNameCache{}).c_str());
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      std::printf("child %s\n", ask(caller, hosts_ipc::FlushNameCache{}).c_str());
+      std::fflush(stdout);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  } else if (command == "load" && argc == 4) {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(argv[3]) * 1000);
+    const hosts_ipc::Request sets[] = {apply_of("alpha", {"10.0.0.1 alpha.test", "10.0.0.2 beta.test"}),
+                                       apply_of("beta", {"10.0.1.1 gamma.test"})};
+    long served = 0;
+    long odd = 0;
+    for (std::size_t i = 0; std::chrono::steady_clock::now() < until; ++i) {
+      const std::string said = ask(caller, sets[i % 2]);
+      if (said == "Applied" || said == "Unchanged") {
+        ++served;
+      } else {
+        ++odd;
+        std::fprintf(stderr, "answer %s\n", said.c_str());
+      }
+    }
+    std::printf("served %ld\n", served);
+    return odd == 0 ? 0 : 1;
+  } else {
+    return 2;
+  }
+  return 0;
+}

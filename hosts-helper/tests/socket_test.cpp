@@ -1,0 +1,172 @@
+// The helper's road over a real socket, with real client processes run from
+// bundles sealed here under an anchor of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <thread>
+
+#include "code_signing/status.hpp"
+#include "hosts_core/block.hpp"
+#include "hosts_helper/helper.hpp"
+#include "hosts_identity_macos/anchored.hpp"
+#include "hosts_identity_macos/identity.hpp"
+#include "hosts_privsep_macos/platform.hpp"
+#include "run_program.hpp"
+#include "signing_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace serve = hosts_helper_core::serve;
+namespace status = code_signing::status;
+using hosts_privsep_macos::platform::CacheCommand;
+using hosts_privsep_macos::platform::MacPlatform;
+using hosts_testing::read_file;
+using hosts_testing::write_file;
+using namespace signing_fixture;
+
+const fs::path client_program = TEST_CLIENT_PROGRAM;
+const std::string original = "127.0.0.1 localhost\n";
+
+// The journal's texts, without time stamps.
+std::vector<std::string> journal_texts(const fs::path& file) {
+  std::vector<std::string> texts;
+  if (!fs::exists(file)) return texts;
+  const std::string journal = read_file(file);
+  std::size_t start = 0;
+  while (start < journal.size()) {
+    const std::size_t end = journal.find('\n', start);
+    texts.push_back(journal.substr(start + 21, end - start - 21));
+    start = end + 1;
+  }
+  return texts;
+}
+
+std::string render(const std::vector<hosts_core::block::BlockSet>& sets) {
+  return hosts_core::block::ManagedFile::read(std::string_view(original))->render(sets);
+}
+
+// The helper's serving road behind a listener on a temporary socket, with
+// its target and store in the same temporary folder.
+class OverTheSocket : public ::testing::Test {
+ protected:
+  OverTheSocket() {
+    fs::create_directories(paths.target.parent_path());
+    write_file(paths.target, original);
+    auto shared = std::make_shared<serve::Shared>(paths);
+    serve::IdentityCheck check = [anchor = signer.anchor_public](const serve::AuditToken& token) {
+      return hosts_identity_macos::signature::check_caller_with_anchor(anchor, token);
+    };
+    auto listening = hosts_transport_macos::channel::NamedListener::listen_at(
+        socket, hosts_helper::peer_handler(std::move(shared), std::move(check), platform));
+    if (!listening) throw std::runtime_error(listening.error());
+    listener.emplace(std::move(*listening));
+    serving = std::thread([this] { listener->run_until_stopped(); });
+  }
+  ~OverTheSocket() override {
+    listener->stop();
+    serving.join();
+  }
+
+  fs::path sealed_client() {
+    const BundleSpec spec{"com.example.Tarnwick", "0.1.0", {{"Tarnwick", "com.example.Tarnwick"}}};
+    return make_sealed(dir.path(), "Tarnwick.app", spec, signer, client_program) / "Contents/MacOS/Tarnwick";
+  }
+  helper_testing::Ran ask(const fs::path& program, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), socket.string());
+    return helper_testing::run(program, std::move(arguments));
+  }
+  std::vector<std::string> journal() const { return journal_texts(serve::journal_file(paths)); }
+
+  hosts_testing::TempDir dir;
+  Signer signer = Signer::make();
+  hosts_helper_core::write::Paths paths{dir / "etc" / "hosts", dir / "store"};
+  // The first cache command succeeds, the second does not exist.
+  MacPlatform platform{false, {CacheCommand{"/bin/true", {}}, CacheCommand{dir / "no-such-program", {}}}};
+  fs::path socket = dir / "helper.sock";
+  std::optional<hosts_transport_macos::channel::NamedListener> listener;
+  std::thread serving;
+};
+
+TEST_F(OverTheSocket, ASealedClientIsServed) {
+  const fs::path client = sealed_client();
+  const auto applied = ask(client, {"apply", "dev", "10.0.0.1 api.test"});
+  EXPECT_EQ(applied.output, "Applied\n");
+  EXPECT_EQ(read_file(paths.target),
+            render({{.name = "dev", .lines = {{.text = "10.0.0.1 api.test", .on = true}}}}));
+  EXPECT_EQ(ask(client, {"apply", "dev", "10.0.0.1 api.test"}).output, "Unchanged\n");
+  EXPECT_EQ(ask(client, {"flush"}).output, "Applied\n");
+  EXPECT_EQ(journal(), std::vector<std::string>{"dropped the name caches"});
+}
+
+TEST_F(OverTheSocket, ProgramsThatAreNotOurSealedClientsAreRefused) {
+  const fs::path client = sealed_client();
+  fs::create_directories(dir / "elsewhere");
+  fs::copy_file(client, dir / "elsewhere" / "Tarnwick");
+  struct Case {
+    const char* what;
+    fs::path program;
+  };
+  const Case cases[] = {
+      {"an unsealed program", client_program},
+      {"a sealed client copied out of its bundle", dir / "elsewhere" / "Tarnwick"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ask(c.program, {"apply", "dev", "10.0.0.1 api.test"}).output, "empty\n") << c.what;
+  }
+  EXPECT_EQ(read_file(paths.target), original);
+  const std::string line = fmt::format("refused to serve: NotOurProgram({})", status::not_in_a_bundle);
+  EXPECT_EQ(journal(), (std::vector<std::string>{line, line}));
+}
+
+TEST_F(OverTheSocket, AProcessForkedAfterConnectingCannotWriteOnItsParentsConnection) {
+  const auto ran = ask(sealed_client(), {"fork"});
+  EXPECT_EQ(ran.output, "parent Applied\nchild empty\n");
+  EXPECT_EQ(journal(), (std::vector<std::string>{"dropped the name caches",
+                                                 "refused to serve: the caller could not be identified"}));
+}
+
+TEST_F(OverTheSocket, TwentyClientsAlternatingTwoSetsLeaveOneWholeRender) {
+  const fs::path client = sealed_client();
+  constexpr int clients = 20;
+  constexpr int seconds = 3;
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::unique_ptr<helper_testing::Started>> running;
+  for (int i = 0; i < clients; ++i) {
+    running.push_back(std::make_unique<helper_testing::Started>(
+        client, std::vector<std::string>{socket.string(), "load", std::to_string(seconds)}));
+  }
+  long served = 0;
+  for (auto& one : running) {
+    const auto ran = one->finish();
+    EXPECT_EQ(ran.status, 0) << "an answer was neither Applied nor Unchanged";
+    served += std::stol(ran.output.substr(ran.output.find(' ') + 1));
+  }
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("load: %d clients, %ld requests served in %.2f s: %.0f requests/s\n", clients, served, elapsed,
+              static_cast<double>(served) / elapsed);
+  EXPECT_GT(served, clients);
+
+  const std::string alpha = render(
+      {{.name = "alpha",
+        .lines = {{.text = "10.0.0.1 alpha.test", .on = true}, {.text = "10.0.0.2 beta.test", .on = true}}}});
+  const std::string beta = render({{.name = "beta", .lines = {{.text = "10.0.1.1 gamma.test", .on = true}}}});
+  const std::string final_file = read_file(paths.target);
+  EXPECT_TRUE(final_file == alpha || final_file == beta) << final_file;
+  std::vector<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(paths.target.parent_path())) {
+    beside.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(beside, std::vector<std::string>{"hosts"}) << "a temporary file was left";
+  std::vector<std::string> backups;
+  for (const auto& entry : fs::directory_iterator(paths.store / "backups"))
+    backups.push_back(entry.path().filename());
+  EXPECT_EQ(backups.size(), 10u);
+  for (const auto& name : backups) EXPECT_TRUE(name.starts_with("hosts-")) << name;
+  EXPECT_EQ(read_file(paths.store / "before-first-apply"), original);
+}
+
+}  // namespace
