@@ -24,6 +24,8 @@ template <class... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 std::optional<std::string> whole_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
