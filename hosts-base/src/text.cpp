@@ -91,6 +91,19 @@ bool is_utf8(std::string_view bytes) {
   return first_invalid_utf8(bytes) == bytes.size();
 }
 
+std::string lossy_utf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  while (!bytes.empty()) {
+    const std::size_t good = first_invalid_utf8(bytes);
+    text.append(bytes.substr(0, good));
+    if (good == bytes.size()) break;
+    text += "\xEF\xBF\xBD";
+    bytes.remove_prefix(good + 1);
+  }
+  return text;
+}
+
 std::string quoted(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);

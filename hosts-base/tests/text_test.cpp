@@ -52,3 +52,13 @@ TEST(TrimWhiteSpace, UnicodeSpacesAtBothEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LossyUtf8, ReplacesEachBadByte) {
+  EXPECT_EQ(hosts_base::lossy_utf8("/opt/\xFF"), "/opt/\xEF\xBF\xBD");
+  EXPECT_EQ(hosts_base::lossy_utf8("a\xC3\xA9\xE2\x80z"), "a\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBDz");
+  EXPECT_EQ(hosts_base::lossy_utf8(""), "");
+}
+
+}  // namespace

@@ -13,6 +13,9 @@ bool is_utf8(std::string_view bytes);
 // Offset of the first byte that breaks UTF-8, or the size when none does.
 std::size_t first_invalid_utf8(std::string_view bytes);
 
+// The bytes as UTF-8, each byte that breaks it replaced by U+FFFD.
+std::string lossy_utf8(std::string_view bytes);
+
 // The text between double quotes, with a backslash before a quote or a
 // backslash and escapes for control characters: "a\"b\n".
 std::string quoted(std::string_view text);

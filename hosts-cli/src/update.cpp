@@ -1,0 +1,179 @@
+#include "hosts_cli/update.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "hosts_base/text.hpp"
+#include "hosts_identity_macos/identity.hpp"
+#include "hosts_identity_macos/signature.hpp"
+#include "hosts_launcher/launcher.hpp"
+#include "hosts_registration/macos.hpp"
+#include "hosts_update/check.hpp"
+#include "hosts_update/mine.hpp"
+#include "hosts_update/version_standing.hpp"
+
+namespace hosts_cli::update {
+namespace {
+
+using outcome::Row;
+using outcome::Tone;
+namespace code = outcome::code;
+
+std::string shown(const std::filesystem::path& path) {
+  return hosts_base::lossy_utf8(path.native());
+}
+
+CommandOutcome no_own_path(const std::string& why) {
+  return CommandOutcome::line(code::wrong_request, "Could not find this program's own path: " + why);
+}
+
+std::optional<std::string> profile_row(const hosts_launcher::ProfileChange& change) {
+  struct Wording {
+    std::optional<std::string> operator()(const hosts_launcher::Added& a) const {
+      return "Added its directory to PATH in " + shown(a.profile);
+    }
+    std::optional<std::string> operator()(const hosts_launcher::AlreadyOnPath&) const { return std::nullopt; }
+    std::optional<std::string> operator()(const hosts_launcher::ShellNotRecognised&) const {
+      return "Your login shell was not recognised; add the directory to PATH yourself.";
+    }
+    std::optional<std::string> operator()(const hosts_launcher::Failed& f) const {
+      return "Could not update the shell profile: " + f.text;
+    }
+  };
+  return std::visit(Wording{}, change);
+}
+
+}  // namespace
+
+std::expected<std::filesystem::path, std::string> own_path() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::unexpected(error.message());
+  return path;
+}
+
+CommandOutcome install_command(const std::expected<std::filesystem::path, std::string>& executable,
+                               const std::optional<std::string>& directory) {
+  if (!executable) return no_own_path(executable.error());
+  std::optional<std::filesystem::path> folder;
+  if (directory) folder = std::filesystem::path(*directory);
+  const auto installed = hosts_launcher::install(*executable, folder);
+  if (!installed) {
+    struct Wording {
+      std::string operator()(const hosts_launcher::Unquotable&) const {
+        return "The path cannot be safely quoted, so it was refused rather than guessed.";
+      }
+      std::string operator()(const hosts_launcher::NotOurs& n) const {
+        return fmt::format(
+            "A file that is not ours sits at {}; it was left untouched. Name a different directory.",
+            shown(n.path));
+      }
+      std::string operator()(const hosts_launcher::Io& io) const {
+        return "Could not write the launcher: " + io.text;
+      }
+    };
+    return CommandOutcome::line(code::wrong_request, std::visit(Wording{}, installed.error()));
+  }
+  CommandOutcome result;
+  result.rows.push_back(
+      {fmt::format("{} {}", installed->replaced ? "Replaced the launcher at" : "Wrote the launcher to",
+                   shown(installed->launcher)),
+       Tone::Plain});
+  if (auto row = profile_row(installed->profile)) result.rows.push_back({std::move(*row), Tone::Plain});
+  return result;
+}
+
+std::string why(const hosts_update::state::Reason& reason) {
+  namespace state = hosts_update::state;
+  struct Wording {
+    std::string operator()(const state::NoNetwork&) const { return "Could not reach the update service."; }
+    std::string operator()(const state::TookTooLong&) const {
+      return "The update service did not answer in time.";
+    }
+    std::string operator()(const state::NotThere&) const {
+      return "The update manifest is missing \u2014 this is ours to fix.";
+    }
+    std::string operator()(const state::ServerRefused& s) const {
+      return fmt::format("The update service refused the request ({}).", s.status);
+    }
+    std::string operator()(const state::Unreadable&) const { return "The update answer could not be read."; }
+  };
+  return std::visit(Wording{}, reason);
+}
+
+std::string running_version(const std::filesystem::path& executable) {
+  const auto contents = executable.parent_path().parent_path();
+  if (contents.empty()) return "";
+  std::ifstream in(contents / "Info.plist", std::ios::binary);
+  if (!in) return "";
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return hosts_update::mine::version_from_property_list(text).value_or("");
+}
+
+CommandOutcome perform_update(hosts_update::fetch::Fetch& fetcher, hosts_update::install::Judge& judge,
+                              hosts_update::install::Reregister& reregister,
+                              const std::string& running_version, const std::filesystem::path& executable) {
+  const auto manifest = hosts_update::check::ask(fetcher);
+  if (!manifest) return CommandOutcome::line(code::could_not, why(manifest.error()));
+  if (hosts_update::version::standing(manifest->version, running_version) != 0) {
+    return CommandOutcome::line(code::done, "There is nothing newer to install.");
+  }
+  // The installer swaps whole bundles: hand it the one this executable is in.
+  const auto bundle = hosts_update::mine::package_of(executable);
+  if (!bundle) return CommandOutcome::line(code::done, "There is nothing newer to install.");
+  const auto installed =
+      hosts_update::install::install(fetcher, judge, reregister, manifest->archive, *bundle);
+  if (installed) {
+    return CommandOutcome::line(code::done,
+                                fmt::format("Installed version {}. A copy that is running keeps the "
+                                            "previous code until it is restarted.",
+                                            manifest->version));
+  }
+  namespace install = hosts_update::install;
+  struct Wording {
+    CommandOutcome operator()(const install::NowhereToWrite&) const {
+      return CommandOutcome::line(
+          code::wrong_request,
+          "The copy cannot be replaced where it is. Move the application to a writable "
+          "place and try again.");
+    }
+    CommandOutcome operator()(const install::Fetching& f) const {
+      return CommandOutcome::line(code::could_not, why(f.reason));
+    }
+    CommandOutcome operator()(const install::NotOurPackage&) const {
+      return CommandOutcome::line(code::could_not,
+                                  "The downloaded package is not one this product would run, so it was not "
+                                  "installed.");
+    }
+    CommandOutcome operator()(const install::NotReplaced&) const {
+      return CommandOutcome::line(
+          code::could_not, "The replacement did not complete; the copy that was running is untouched.");
+    }
+  };
+  return std::visit(Wording{}, installed.error());
+}
+
+CommandOutcome run_update() {
+  const auto executable = own_path();
+  if (!executable) return no_own_path(executable.error());
+  hosts_update::fetch::Wire fetcher;
+  AsTheHelperWould judge;
+  RegisterAgain reregister;
+  return perform_update(fetcher, judge, reregister, running_version(*executable), *executable);
+}
+
+bool AsTheHelperWould::is_ours(const std::filesystem::path& bundle) {
+  const auto requirement = hosts_identity_macos::identity::ClientRequirement::make();
+  return std::holds_alternative<hosts_identity_macos::signature::Satisfied>(
+      hosts_identity_macos::signature::check_package(bundle, requirement.text));
+}
+
+bool RegisterAgain::again() {
+  return hosts_registration::macos::register_() == hosts_registration::standing::Standing::Ready;
+}
+
+}  // namespace hosts_cli::update
