@@ -114,39 +114,45 @@ class Request {
     CURL* h = handle_.get();
     sink.handle = h;
     std::string url(address);
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Every setting counts: a client that would not take one of them (say,
+    // HTTPS only) makes no request at all.
+    bool taken = true;
+    auto set = [&](CURLoption option, auto value) {
+      taken = taken && curl_easy_setopt(h, option, value) == CURLE_OK;
+    };
+    set(CURLOPT_URL, url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, 5L);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
     // The check runs on a worker thread: no alarm signals for name look-ups.
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_NOSIGNAL, 1L);
     // Zero would mean no time-out at all.
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
-                     static_cast<long>(std::max<std::chrono::milliseconds::rep>(time_out.count(), 1)));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::chrono::milliseconds::rep>(time_out.count(), 1)));
+    set(CURLOPT_WRITEFUNCTION, on_body);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
     if (options.authorities) {
-      curl_easy_setopt(h, CURLOPT_CAINFO, options.authorities->c_str());
-      curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
+      set(CURLOPT_CAINFO, options.authorities->c_str());
+      set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
     for (const Route& route : options.routes) {
       std::string line = fmt::format("{}:{}:{}:{}", route.host, route.port, route.to_host, route.to_port);
       curl_slist* longer = curl_slist_append(routes_.get(), line.c_str());
       if (longer == nullptr) {
-        handle_.reset();
-        return;
+        taken = false;
+        break;
       }
       routes_.release();
       routes_.reset(longer);
     }
     if (routes_) {
-      curl_easy_setopt(h, CURLOPT_CONNECT_TO, routes_.get());
+      set(CURLOPT_CONNECT_TO, routes_.get());
       // A routed request goes straight to the peer it names.
-      curl_easy_setopt(h, CURLOPT_PROXY, "");
+      set(CURLOPT_PROXY, "");
     }
+    if (!taken) handle_.reset();
   }
 
   // The transfer's own code, or a failure to start when no client was made.

@@ -37,11 +37,11 @@ Reply served(const std::string& path) {
     reply.status = 503;
   } else if (path == "/slow") {
     reply.body = "late";
-    reply.delay = 3s;
+    reply.delay = 4s;
   } else if (path == "/stalls") {
     reply.generated = 3000;
     reply.stall_after = 1000;
-    reply.delay = 3s;
+    reply.delay = 4s;
   } else if (path == "/to-feed") {
     reply.status = 302;
     reply.headers = {{"Location", std::string(check::feed_path)}};
@@ -114,12 +114,12 @@ TEST_F(UpdateFetching, MapsStatusesToReasons) {
 TEST_F(UpdateFetching, TheWholeRequestHasOneTimeOut) {
   auto wire = this->wire();
   using R = state::Reason;
-  EXPECT_EQ(wire.text(address("/slow"), 500ms), std::unexpected(R(state::TookTooLong{})));
-  EXPECT_EQ(wire.text(address("/stalls"), 500ms), std::unexpected(R(state::TookTooLong{})));
+  EXPECT_EQ(wire.text(address("/slow"), 1500ms), std::unexpected(R(state::TookTooLong{})));
+  EXPECT_EQ(wire.text(address("/stalls"), 1500ms), std::unexpected(R(state::TookTooLong{})));
   // Once bytes are on disk, a failure of any kind deletes them.
-  EXPECT_EQ(wire.file(address("/stalls"), dir_ / "got", 500ms), std::unexpected(R(state::NoNetwork{})));
+  EXPECT_EQ(wire.file(address("/stalls"), dir_ / "got", 1500ms), std::unexpected(R(state::NoNetwork{})));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "got"));
-  EXPECT_EQ(wire.file(address("/slow"), dir_ / "got", 500ms), std::unexpected(R(state::TookTooLong{})));
+  EXPECT_EQ(wire.file(address("/slow"), dir_ / "got", 1500ms), std::unexpected(R(state::TookTooLong{})));
 }
 
 TEST_F(UpdateFetching, NothingListeningIsNoNetwork) {
