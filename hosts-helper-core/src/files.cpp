@@ -30,21 +30,34 @@ std::expected<std::string, int> read_all(int fd) {
   struct stat info {};
   std::size_t expected_size = 0;
   if (::fstat(fd, &info) == 0 && info.st_size > 0) expected_size = static_cast<std::size_t>(info.st_size);
-  // One octet more than the size, so a file that has not grown is read in
-  // one pass and its end seen by the next read.
-  std::string bytes(expected_size + 1, '\0');
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(errno);
-    }
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
+  std::string bytes;
+  int error = 0;
+  // Room for one octet more than the size, so a file that has not grown is
+  // read in one pass and its end seen by the next read. The buffer is filled
+  // straight from the file, never cleared first.
+  for (std::size_t room = expected_size + 1; error == 0; room = bytes.size() * 2) {
+    bool at_end = false;
+    const std::size_t kept = bytes.size();
+    bytes.resize_and_overwrite(room, [&](char* data, std::size_t size) {
+      std::size_t filled = kept;
+      while (filled < size) {
+        const ssize_t got = ::read(fd, data + filled, size - filled);
+        if (got < 0) {
+          if (errno == EINTR) continue;
+          error = errno;
+          break;
+        }
+        if (got == 0) {
+          at_end = true;
+          break;
+        }
+        filled += static_cast<std::size_t>(got);
+      }
+      return filled;
+    });
+    if (at_end) break;
   }
-  bytes.resize(filled);
+  if (error != 0) return std::unexpected(error);
   return bytes;
 }
 
