@@ -57,6 +57,7 @@ TEST(SetsFile, RendersEachSetInItsOneLayout) {
       ConfiguredSet{"", {}, 9},
       ConfiguredSet{"say \"hi\"", {BlockLine{"10.0.0.1\tdb.test", false}}, 4},
       ConfiguredSet{"\"it's\"", {BlockLine{"", false}}, 5},
+      ConfiguredSet{"C:\\ \"it's\"", {BlockLine{"\x01", true}}, 6},
   });
   EXPECT_EQ(configuration.highest_id, 9u);
   EXPECT_EQ(configuration.render(), header +
@@ -86,6 +87,13 @@ TEST(SetsFile, RendersEachSetInItsOneLayout) {
                                         "name = \"\"\"\"it's\"\"\"\"\n"
                                         "entries = [\n"
                                         "    { on = false, line = \"\" },\n"
+                                        "]\n"
+                                        "\n"
+                                        "[[sets]]\n"
+                                        "id = 6\n"
+                                        "name = '''C:\\ \"it's\"'''\n"
+                                        "entries = [\n"
+                                        "    { on = true, line = \"\\u0001\" },\n"
                                         "]\n");
   const auto back = Configuration::parse(configuration.render());
   ASSERT_TRUE(back.has_value());
