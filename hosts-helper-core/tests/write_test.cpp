@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 
 // Bytes that survive only a byte-for-byte copy: a NUL, CR LF, no final line
 // end and an octet that is not UTF-8.
-const std::string kOriginal = std::string("127.0.0.1 localhost\r\n# kept\0here\n\xff tail", 41);
+constexpr char kOriginalBytes[] = "127.0.0.1 localhost\r\n# kept\0here\n\xff tail";
+const std::string kOriginal(kOriginalBytes, sizeof kOriginalBytes - 1);
 
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
