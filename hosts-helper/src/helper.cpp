@@ -1,5 +1,6 @@
 #include "hosts_helper/helper.hpp"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -37,9 +38,20 @@ channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> 
   };
 }
 
-int main() {
+void prepare_process() {
   // Nothing of root's is left to an inherited umask.
   ::umask(022);
+  // Requests are served one at a time on whichever connection's thread
+  // holds the lock; with an arena per thread, each thread would keep the
+  // peak of the largest request it ever served.
+  ::mallopt(M_ARENA_MAX, 1);
+  // A fixed threshold: glibc would otherwise raise it after the first large
+  // free and keep later requests' large buffers in its heap.
+  ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+}
+
+int main() {
+  prepare_process();
   auto shared = std::make_shared<serve::Shared>(hosts_helper_core::write::Paths::system());
   static hosts_privsep_macos::platform::MacPlatform platform(true);
   serve::IdentityCheck check = [](const serve::AuditToken& token) {

@@ -103,11 +103,12 @@ void NamedListener::run_until_stopped() {
     // The connection's own view and its handler live as long as it is served.
     auto connection = std::make_shared<PeerConnection>(peer);
     auto handler = std::make_shared<EventHandler>(on_peer_(*connection));
-    return [connection, handler](service_channel::Peer& from, const service_channel::Event& event) {
+    return [connection, handler](service_channel::Peer& from, service_channel::Event& event) {
       if (!*handler) return;
-      if (const auto* received = std::get_if<service_channel::Received>(&event)) {
+      if (auto* received = std::get_if<service_channel::Received>(&event)) {
         connection->set_audit_token(token_for(from, received->from_peer));
-        const Object message = Dictionary{.payload = received->message.payload, .remote = connection.get()};
+        const Object message =
+            Dictionary{.payload = std::move(received->message.payload), .remote = connection.get()};
         (*handler)(&message);
         connection->set_audit_token(std::nullopt);
       } else {

@@ -17,6 +17,11 @@ hosts_transport_macos::channel::NamedListener::PeerHandler peer_handler(
     std::shared_ptr<hosts_helper_core::serve::Shared> shared, hosts_helper_core::serve::IdentityCheck check,
     hosts_helper_core::write::Platform& platform);
 
+// Process settings the daemon starts with: umask 022, and large buffers
+// handed back to the system as soon as they are freed, so a burst of large
+// requests does not stay resident.
+void prepare_process();
+
 // The daemon's entry: listens on the helper label's channel with the
 // system's paths, the built-in caller check and the real platform, and
 // serves for good. Returns only when it cannot listen.

@@ -50,6 +50,11 @@ std::size_t FrameReader::feed(std::span<const std::uint8_t> bytes) {
       }
     } else if (state_ == State::Body) {
       const std::size_t wanted = std::min(length_ - body_.size(), bytes.size() - used);
+      // Doubling, but never past the announced length, so a whole frame
+      // takes no more room than its bytes.
+      if (body_.size() + wanted > body_.capacity()) {
+        body_.reserve(std::min(length_, std::max(body_.size() + wanted, 2 * body_.capacity())));
+      }
       body_.insert(body_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(used),
                    bytes.begin() + static_cast<std::ptrdiff_t>(used + wanted));
       used += wanted;

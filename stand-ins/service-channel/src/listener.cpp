@@ -134,14 +134,15 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
     }
     if (reader.fault() != FrameReader::Fault::None) break;
     if (reader.complete()) {
-      const Event event = Received{.message = reader.take(), .from_peer = vouched && peer.pidfd() >= 0};
+      Event event = Received{.message = reader.take(), .from_peer = vouched && peer.pidfd() >= 0};
       vouched = true;
       peer.expect_reply();
       handler(peer, event);
       if (!peer.replied()) break;
     }
   }
-  handler(peer, Closed{});
+  Event closed = Closed{};
+  handler(peer, closed);
 }
 
 }  // namespace

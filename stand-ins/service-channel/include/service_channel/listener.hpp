@@ -68,7 +68,8 @@ struct ListenerOptions {
 
 class Listener {
  public:
-  using Handler = std::function<void(Peer&, const Event&)>;
+  // A handler may take the bytes out of the message it is given.
+  using Handler = std::function<void(Peer&, Event&)>;
   // Called once for each new connection; what it returns handles that
   // connection's events and lives as long as the connection is served.
   using ConnectionHandler = std::function<Handler(Peer&)>;
