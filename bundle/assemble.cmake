@@ -6,6 +6,8 @@
 # The bundle is made beside its final place and moved there once checked, so
 # no half-made bundle is ever left at BUNDLE.
 
+cmake_minimum_required(VERSION 3.25)
+
 set(work "${BUNDLE}.assembling")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}/Contents/MacOS" "${work}/Contents/Library/LaunchDaemons")

@@ -167,6 +167,22 @@ TEST_F(CallerCheck, AnUnreadableRequirementIsSaidSo) {
       SignatureVerdict(RequirementUnreadable{status::requirement_unreadable}));
 }
 
+TEST(BuiltInAnchor, IsTheBuildsAnchor) {
+  hosts_testing::TempDir dir;
+  Signer build;
+  build.team_key = code_signing::read_private_key(BUILD_TEAM_KEY).value();
+  build.certificate =
+      code_signing::read_certificate(hosts_testing::read_file(BUILD_TEAM_CERTIFICATE)).value();
+  const fs::path bundle = make_sealed(dir.path(), "Tarnwick.app", product, build, client_program);
+  Running app(bundle / "Contents/MacOS/Tarnwick");
+  Running tool(bundle / "Contents/MacOS/tarnwick-cli");
+  EXPECT_EQ(check_caller(app.token()), SignatureVerdict(Satisfied{}));
+  EXPECT_EQ(check_caller(tool.token()), SignatureVerdict(Satisfied{}));
+  EXPECT_EQ(check(tool.token(), ClientRequirement::make().text),
+            SignatureVerdict(NotOurProgram{status::requirement_not_met}));
+  EXPECT_EQ(check_package(bundle, ClientRequirement::make().text), SignatureVerdict(Satisfied{}));
+}
+
 TEST(BuiltInAnchor, IsNotTheTestsAnchor) {
   // The public checks trust only the anchor built in; a bundle sealed under
   // an anchor made here is not ours to them.

@@ -8,7 +8,14 @@ set(TARNWICK_ANCHOR_PUBLIC_KEY "" CACHE FILEPATH
     "PEM public key of the signing anchor the programs trust (empty: a development anchor made in the build folder)")
 set(TARNWICK_TEAM_PRIVATE_KEY "" CACHE FILEPATH "PEM private key of the team that seals the bundle")
 set(TARNWICK_TEAM_CERTIFICATE "" CACHE FILEPATH "The anchor's certificate of the team key")
-set(TARNWICK_TEAM_IDENTIFIER "K9QW2RTB4M")
+# The team that development keys are made for is the product's own, as the
+# identity header names it.
+file(STRINGS ${PROJECT_SOURCE_DIR}/hosts-identity-macos/include/hosts_identity_macos/identity.hpp team_line
+     REGEX "team_identifier = \"[A-Za-z0-9]+\";")
+string(REGEX REPLACE ".*team_identifier = \"([A-Za-z0-9]+)\";.*" "\\1" TARNWICK_TEAM_IDENTIFIER "${team_line}")
+if(NOT TARNWICK_TEAM_IDENTIFIER)
+  message(FATAL_ERROR "The team identifier cannot be read from the identity header")
+endif()
 
 set(signing_dir ${CMAKE_BINARY_DIR}/signing)
 set(anchor_inc ${signing_dir}/generated/built_in_anchor.inc)
