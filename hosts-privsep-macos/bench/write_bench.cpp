@@ -1,13 +1,16 @@
 // The whole safe write of a 1 MiB managed block into a hosts file of 100,000
 // outside lines, next to the least any atomic replace costs: the same bytes
 // written to a temporary file, synced and renamed over the target.
+//
+// The two run one after the other, not interleaved: the baseline never syncs
+// its rename, and interleaving would hand that journal commit to the next
+// safe write.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -101,49 +104,8 @@ void TemporarySyncRename(benchmark::State& state) {
   state.counters["file_octets"] = static_cast<double>(scene.contents[0].size());
 }
 
-// Both in turn, one pair per iteration, so that other load on the disk falls
-// on both alike; the counters give the mean of each and their ratio.
-void SafeWriteOverBaseline(benchmark::State& state) {
-  Scene scene;
-  Scene baseline_scene;
-  const auto temporary = baseline_scene.paths.target.string() + ".tmp";
-  hosts_privsep_macos::platform::MacPlatform platform(false);
-  std::uint64_t counter = 0;
-  std::size_t turn = 0;
-  for (int i = 0; i < 12; ++i) {
-    if (!hosts_helper_core::write::write(scene.paths, scene.contents[turn++ % 2], platform, counter))
-      std::abort();
-  }
-  using Clock = std::chrono::steady_clock;
-  Clock::duration safe{};
-  Clock::duration plain{};
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    const auto changed =
-        hosts_helper_core::write::write(scene.paths, scene.contents[turn % 2], platform, counter);
-    const auto middle = Clock::now();
-    const bool ok =
-        write_sync_rename(baseline_scene.contents[turn % 2], temporary, baseline_scene.paths.target);
-    const auto end = Clock::now();
-    ++turn;
-    if (!changed || !*changed || !ok) {
-      state.SkipWithError("a write failed");
-      break;
-    }
-    safe += middle - start;
-    plain += end - middle;
-  }
-  const auto ms = [&](Clock::duration total) {
-    return std::chrono::duration<double, std::milli>(total).count() / static_cast<double>(state.iterations());
-  };
-  state.counters["write_ms"] = ms(safe);
-  state.counters["baseline_ms"] = ms(plain);
-  state.counters["ratio"] = ms(safe) / ms(plain);
-}
-
 BENCHMARK(SafeWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(TemporarySyncRename)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(SafeWriteOverBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5);
 
 }  // namespace
 
