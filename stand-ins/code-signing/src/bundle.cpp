@@ -70,7 +70,8 @@ std::expected<void, std::int32_t> scan_folder(int folder, const std::string& pre
       if (auto inner = scan_folder(child.get(), path, depth + 1, scan); !inner) return inner;
     } else if (S_ISREG(seen.st_mode)) {
       if (path == seal_path) continue;
-      UniqueFd file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      UniqueFd file(
+          ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
       if (!file) return std::unexpected(status::forbidden_file);
       const bool keep = path == info_plist_path;
       std::string kept;
@@ -100,7 +101,7 @@ std::expected<Scan, std::int32_t> scan_bundle(int bundle_fd) {
 std::expected<std::string, std::int32_t> read_seal_file(int bundle_fd) {
   UniqueFd contents(::openat(bundle_fd, "Contents", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!contents) return std::unexpected(status::not_sealed);
-  UniqueFd file(::openat(contents.get(), "Seal", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  UniqueFd file(::openat(contents.get(), "Seal", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file) return std::unexpected(status::not_sealed);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::unexpected(status::not_sealed);
