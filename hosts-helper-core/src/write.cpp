@@ -210,14 +210,19 @@ std::expected<void, WriteError> make_backup(const std::filesystem::path& store, 
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return os_failure(WriteStep::MakingBackup, errno);
   std::vector<std::string> backups;
-  errno = 0;
-  while (const dirent* entry = ::readdir(listing)) {
+  int listing_error = 0;
+  for (;;) {
+    errno = 0;  // readdir tells the end from a failure only through errno
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) {
+      listing_error = errno;
+      break;
+    }
     const std::string_view entry_name = entry->d_name;
     if (entry_name.size() >= 6 && entry_name.starts_with("hosts-") && hosts_base::is_utf8(entry_name)) {
       backups.emplace_back(entry_name);
     }
   }
-  const int listing_error = errno;
   ::closedir(listing);
   if (listing_error != 0) return os_failure(WriteStep::MakingBackup, listing_error);
   rotate(folder, std::move(backups));
