@@ -102,6 +102,16 @@ TEST_F(OverTheSocket, ASealedClientIsServed) {
   EXPECT_EQ(journal(), std::vector<std::string>{"dropped the name caches"});
 }
 
+TEST_F(OverTheSocket, RequestsUpToTheFrameLimitAreAnsweredByTheApplyLimits) {
+  const fs::path client = sealed_client();
+  // Twelve mebibytes of texts, about fourteen with the protocol's lengths.
+  const std::size_t octets = 12 * 1024 * 1024;
+  const auto ran = ask(client, {"large", std::to_string(octets)});
+  EXPECT_EQ(ran.output,
+            fmt::format("Refused\nthe request is {} octets and the limit is 1048576\n", octets + 5));
+  EXPECT_EQ(read_file(paths.target), original);
+}
+
 TEST_F(OverTheSocket, ProgramsThatAreNotOurSealedClientsAreRefused) {
   const fs::path client = sealed_client();
   fs::create_directories(dir / "elsewhere");

@@ -122,6 +122,17 @@ TEST(ChannelCaller, GetsTheReplyAsTheHelperMadeIt) {
   EXPECT_EQ(seen[0].payload, bytes("echo:abc"));
 }
 
+TEST(ChannelCaller, ARequestTooLargeForOneFrameIsNoneAndTheNextAskIsServed) {
+  hosts_testing::TempDir dir;
+  Helper helper(dir / "helper.sock");
+  auto caller = NamedCaller::at(dir / "helper.sock");
+  std::string large = "echo:" + std::string(16 * 1024 * 1024, 'x');
+  EXPECT_EQ(caller.ask(bytes(large)), std::nullopt);
+  large.resize(16 * 1024 * 1024);
+  EXPECT_EQ(caller.ask(bytes(large)), bytes(large.substr(5))) << "exactly 16 MiB is one frame";
+  EXPECT_EQ(helper.seen().size(), 1u);
+}
+
 TEST(ChannelCaller, NoHelperIsNoneAtOnce) {
   hosts_testing::TempDir dir;
   auto caller = NamedCaller::at(dir / "nobody.sock");

@@ -3,6 +3,9 @@
 //
 //   ask_client SOCKET apply NAME LINE...   one set of switched-on lines
 //   ask_client SOCKET flush | remove
+//   ask_client SOCKET large OCTETS         one set whose lines hold that many
+//                                          octets; prints the first reason of
+//                                          a refusal after the outcome
 //   ask_client SOCKET fork                 asks, forks, and the child asks on
 //                                          the inherited connection
 //   ask_client SOCKET load SECONDS         alternates two sets; exits 1 when
@@ -70,6 +73,21 @@ int main(int argc, char** argv) {
     std::printf("%s\n", ask(caller, hosts_ipc::FlushNameCache{}).c_str());
   } else if (command == "remove") {
     std::printf("%s\n", ask(caller, hosts_ipc::RemoveEverything{}).c_str());
+  } else if (command == "large" && argc == 4) {
+    const std::size_t octets = std::stoul(argv[3]);
+    hosts_ipc::WireSet set{.name = "large", .lines = {}};
+    for (std::size_t total = 0; total < octets;) {
+      std::string text = "10.0.0.1 h" + std::to_string(total) + ".test";
+      text.resize(std::min<std::size_t>(std::max<std::size_t>(text.size(), 64), octets - total), ' ');
+      total += text.size();
+      set.lines.push_back({.text = std::move(text), .on = true});
+    }
+    const auto reply = caller.ask(hosts_ipc::encode_request(hosts_ipc::Apply{{set}}));
+    std::printf("%s\n", outcome(reply).c_str());
+    const auto answer = hosts_ipc::decode_response(reply.value_or(hosts_ipc::Bytes{}));
+    const auto* refused = answer ? std::get_if<hosts_ipc::Refused>(&*answer) : nullptr;
+    if (refused != nullptr && !refused->issues.empty())
+      std::printf("%s\n", refused->issues.front().reason.c_str());
   } else if (command == "fork") {
     std::printf("parent %s\n", ask(caller, hosts_ipc::FlushNameCache{}).c_str());
     std::fflush(stdout);

@@ -51,6 +51,9 @@ void Connection::close() {
 
 std::optional<Message> Connection::ask(const Message& message) {
   if (fd_ < 0) return std::nullopt;
+  // The other side would end the connection on such a frame; nothing is sent
+  // and the connection stays as it was.
+  if (message.payload && message.payload->size() > max_frame_bytes) return std::nullopt;
   if (!io::send_all(fd_, encode_frame(message))) {
     close();
     return std::nullopt;

@@ -21,7 +21,8 @@ class Connection {
 
   // Sends the message and waits for its reply, with no time-out of its own.
   // None when the connection fails or closes, or the reply is malformed; the
-  // connection is then closed for good.
+  // connection is then closed for good. None too, with nothing sent, for a
+  // message too large for one frame.
   std::optional<Message> ask(const Message& message);
 
   // False once the connection is closed, or the other side has hung up or
