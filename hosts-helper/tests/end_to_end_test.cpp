@@ -40,7 +40,7 @@ bool under(const fs::path& path, const fs::path& place) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-TEST(EndToEnd, TheBuiltHelperServesWithItsRealPathsInAPrivateMountNamespace) {
+TEST(HelperEndToEnd, TheBuiltHelperServesWithItsRealPathsInAPrivateMountNamespace) {
   hosts_testing::TempDir work;
   for (const char* place : {"/etc", "/var", "/run"}) {
     ASSERT_FALSE(under(work.path(), place)) << "the test's folder would be hidden by its own overlay";
