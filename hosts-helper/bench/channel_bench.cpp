@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
   // The journal's echo would drown the figures.
   if (const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC); quiet >= 0) ::dup2(quiet, 2);
   helper() = start_helper();
+  std::printf("helper at start: %s\n", memory_of(helper().pid).c_str());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("helper after the load: %s(largest request %zu octets)\n", memory_of(helper().pid).c_str(),
