@@ -1,0 +1,174 @@
+// The built tool and helper from the sealed bundle, with their real paths, in
+// a private sandbox (scripts/sandbox) whose /etc, /var and /run are its own:
+// switching sets on and off shows in the sandbox's hosts file, status reads
+// it back, a copy of the tool taken out of the bundle gets no answer, and the
+// machine's own hosts file stays as it was.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hosts_core/block.hpp"
+#include "hosts_paths/paths.hpp"
+#include "hosts_testing/testing.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using hosts_core::block::BlockLine;
+using hosts_core::block::BlockSet;
+using hosts_testing::read_file;
+using hosts_testing::write_file;
+
+const fs::path programs = BUNDLE_PROGRAMS;
+
+// Runs a program to its end with its output in a file; its exit status, or
+// -1 when it did not exit.
+int run(const std::vector<std::string>& words, const fs::path& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<std::string> copies = words;
+  std::vector<char*> argv;
+  for (auto& word : copies) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string sets_file(bool dev_on) {
+  const std::string dev = dev_on ? "true" : "false";
+  return "version = 1\n"
+         "\n"
+         "[[sets]]\n"
+         "id = 1\n"
+         "name = \"Dev\"\n"
+         "entries = [\n"
+         "    { on = " +
+         dev +
+         ", line = \"127.0.0.1 api.example.test\" },\n"
+         "    { on = " +
+         dev +
+         ", line = \"10.0.0.14 db.example.test db\" },\n"
+         "]\n"
+         "\n"
+         "[[sets]]\n"
+         "id = 2\n"
+         "name = \"Staging\"\n"
+         "entries = [\n"
+         "    { on = true, line = \"203.0.113.7 shop.example.test\" },\n"
+         "]\n";
+}
+
+fs::path home_with(const fs::path& home, bool dev_on) {
+  const fs::path folder = home / "Library/Application Support/Tarnwick";
+  fs::create_directories(folder);
+  write_file(folder / "sets", sets_file(dev_on));
+  return home;
+}
+
+std::vector<BlockSet> sets(bool api, bool db, bool shop) {
+  return {
+      {"Dev", {BlockLine{"127.0.0.1 api.example.test", api}, BlockLine{"10.0.0.14 db.example.test db", db}}},
+      {"Staging", {BlockLine{"203.0.113.7 shop.example.test", shop}}}};
+}
+
+// The status report of the two sets: the texts padded to the longest (32
+// characters), two spaces, and the state.
+std::string report(bool dev, bool api, bool db, bool staging, bool shop) {
+  const auto row = [](std::string text, bool on) {
+    text.resize(32, ' ');
+    return text + "  " + (on ? "on" : "off") + "\n";
+  };
+  return row("Dev", dev) + row("  127.0.0.1   api.example.test", api) +
+         row("  10.0.0.14   db.example.test db", db) + row("Staging", staging) +
+         row("  203.0.113.7 shop.example.test", shop);
+}
+
+bool under(const fs::path& path, const fs::path& place) {
+  const auto relative = fs::weakly_canonical(path).lexically_relative(place);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+TEST(CliEndToEnd, TheBuiltProgramsSwitchSetsInTheSandboxOnly) {
+  ASSERT_TRUE(fs::is_regular_file(programs / "tarnwick-cli")) << programs;
+  ASSERT_TRUE(fs::is_regular_file(programs / "TarnwickHelper")) << programs;
+  hosts_testing::TempHome own_home;  // nothing here reaches the person's home
+  hosts_testing::TempDir work;
+  for (const char* place : {"/etc", "/var", "/run"}) {
+    ASSERT_FALSE(under(work.path(), place)) << "the test's folder would be hidden inside the sandbox";
+  }
+  // The machine as it is before anything starts.
+  const fs::path machine_file = hosts_paths::system_file();
+  const bool machine_has_hosts = fs::exists(machine_file);
+  const std::string machine_hosts = machine_has_hosts ? read_file(machine_file) : "";
+  const bool machine_has_store = fs::exists(hosts_paths::store_directory());
+  const fs::path socket = "/run/com.example.Tarnwick.helper.sock";
+  const bool machine_has_socket = fs::exists(fs::symlink_status(socket));
+
+  const fs::path home = home_with(work / "home", false);
+  const fs::path home_dev_on = home_with(work / "home-dev-on", true);
+  const fs::path loose = work / "loose/tarnwick-cli";
+  fs::create_directories(loose.parent_path());
+  fs::copy_file(programs / "tarnwick-cli", loose);
+  const fs::path out = work / "out";
+  fs::create_directories(out);
+
+  const int status = run({SANDBOX_SCRIPT, "/bin/sh", END_TO_END_SCRIPT, programs.string(), loose.string(),
+                          home.string(), home_dev_on.string(), out.string()},
+                         work / "sandbox.output");
+  ASSERT_EQ(status, 0) << read_file(work / "sandbox.output")
+                       << (fs::exists(out / "helper.stderr") ? read_file(out / "helper.stderr") : "");
+
+  const std::string before = read_file(out / "hosts-before");
+  const auto file = hosts_core::block::ManagedFile::read(std::string_view(before));
+  ASSERT_TRUE(file.has_value());
+  ASSERT_FALSE(file->block.has_value()) << "the machine's hosts file already holds a block";
+  const auto step = [&](const std::string& name) {
+    return std::tuple{std::stoi(read_file(out / (name + ".code"))), read_file(out / (name + ".out")),
+                      read_file(out / (name + ".err")), read_file(out / (name + ".hosts"))};
+  };
+
+  EXPECT_EQ(step("status-before"), std::tuple(0, report(false, false, false, false, false), "", before));
+  EXPECT_EQ(step("on"), std::tuple(0, "\u201cDev\u201d is on\n", "", file->render(sets(true, true, true))));
+  EXPECT_EQ(step("status-on"),
+            std::tuple(0, report(true, true, true, true, true), "", file->render(sets(true, true, true))));
+  // Each press starts again from the sets file, where Dev is off.
+  EXPECT_EQ(step("toggle"),
+            std::tuple(0, "\u201c10.0.0.14 db.example.test db\u201d in \u201cDev\u201d is on\n", "",
+                       file->render(sets(false, true, true))));
+  EXPECT_EQ(step("off"),
+            std::tuple(0, "\u201cDev\u201d is off\n", "", file->render(sets(false, false, true))));
+  EXPECT_EQ(step("loose"),
+            std::tuple(4, "",
+                       "The helper did not answer, so the result is unknown \u2014 check the state rather "
+                       "than pressing again.\n",
+                       file->render(sets(false, false, true))));
+  EXPECT_NE(read_file(out / "helper.log").find(" refused to serve: NotOurProgram("), std::string::npos)
+      << read_file(out / "helper.log");
+
+  // Nothing reached the machine.
+  EXPECT_EQ(fs::exists(machine_file), machine_has_hosts);
+  if (machine_has_hosts) {
+    EXPECT_EQ(read_file(machine_file), machine_hosts) << "the machine's hosts file changed";
+  }
+  EXPECT_EQ(fs::exists(hosts_paths::store_directory()), machine_has_store);
+  EXPECT_EQ(fs::exists(fs::symlink_status(socket)), machine_has_socket);
+}
+
+}  // namespace
