@@ -101,6 +101,15 @@ TEST(ManagedSets, FromFixtureHostsFiles) {
   hosts_testing::write_file(hosts, block + "# >>> tarnwick managed block \xE2\x80\x94 do not edit >>>\n");
   EXPECT_TRUE(managed_sets(hosts).empty()) << "a second opening marker";
   EXPECT_TRUE(managed_sets(dir / "missing").empty());
+  EXPECT_TRUE(managed_sets(dir.path()).empty()) << "a folder cannot be read";
+
+  // A block behind far more text than one read takes.
+  std::string large;
+  while (large.size() < 300'000) large += "172.16.0.1 machine.internal.test\n";
+  hosts_testing::write_file(hosts, large + block);
+  EXPECT_EQ(managed_sets(hosts).size(), 1u);
+  hosts_testing::write_file(hosts, large + block.substr(0, block.size() - 10));
+  EXPECT_TRUE(managed_sets(hosts).empty()) << "the closing marker was cut off";
 }
 
 }  // namespace
