@@ -90,7 +90,11 @@ TEST(CheckPackage, RefusesAnotherIdentity) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    const fs::path bundle = make_sealed(dir.path(), "T" + std::to_string(n++) + ".app", c.spec, c.signer);
+    // Built step by step: g++ 12 at -O3 warns wrongly about the concatenation.
+    std::string name = "T";
+    name += std::to_string(n++);
+    name += ".app";
+    const fs::path bundle = make_sealed(dir.path(), name, c.spec, c.signer);
     EXPECT_EQ(checked(signer, bundle), SignatureVerdict(NotOurProgram{status::requirement_not_met}))
         << c.what;
   }

@@ -11,8 +11,10 @@ set(TARNWICK_TEAM_CERTIFICATE "" CACHE FILEPATH "The anchor's certificate of the
 # The team that development keys are made for is the product's own, as the
 # identity header names it.
 file(STRINGS ${PROJECT_SOURCE_DIR}/hosts-identity-macos/include/hosts_identity_macos/identity.hpp team_line
-     REGEX "team_identifier = \"[A-Za-z0-9]+\";")
-string(REGEX REPLACE ".*team_identifier = \"([A-Za-z0-9]+)\";.*" "\\1" TARNWICK_TEAM_IDENTIFIER "${team_line}")
+     REGEX "team_identifier = \"[A-Za-z0-9]+\"")
+# The line's own semicolon would make it a list, so the match stops at the quote.
+string(REGEX MATCH "team_identifier = \"([A-Za-z0-9]+)\"" team_match "${team_line}")
+set(TARNWICK_TEAM_IDENTIFIER "${CMAKE_MATCH_1}")
 if(NOT TARNWICK_TEAM_IDENTIFIER)
   message(FATAL_ERROR "The team identifier cannot be read from the identity header")
 endif()
