@@ -29,6 +29,14 @@ foreach(program IN ITEMS "APP|Tarnwick|${IDENTIFIER}" "CLI|tarnwick-cli|${TOOL_I
     continue()
   endif()
   file(COPY_FILE "${${variable}}" "${work}/Contents/MacOS/${name}")
+  # A shipped program carries no debug information; the build folder keeps
+  # the full copy. It also keeps the seal's digest of each caller cheap.
+  if(STRIP)
+    execute_process(COMMAND "${STRIP}" --strip-debug "${work}/Contents/MacOS/${name}" RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR "${name} could not be stripped")
+    endif()
+  endif()
   file(CHMOD "${work}/Contents/MacOS/${name}" PERMISSIONS ${runnable})
   if(count EQUAL 3)
     list(GET parts 2 client_identifier)
