@@ -89,9 +89,11 @@ function(tarnwick_component name)
     tarnwick_test(${name}_tests SOURCES ${tests} DEPS ${name} hosts_testing ${ARG_TEST_DEPS})
   endif()
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  set(fuzz_deps ${ARG_TEST_DEPS})
+  list(REMOVE_ITEM fuzz_deps hosts_testing_home)
   foreach(fuzzer IN LISTS fuzzers)
     get_filename_component(stem ${fuzzer} NAME_WE)
-    tarnwick_fuzzer(fuzz_${stem} SOURCES ${fuzzer} DEPS ${name} ${ARG_TEST_DEPS}
+    tarnwick_fuzzer(fuzz_${stem} SOURCES ${fuzzer} DEPS ${name} ${fuzz_deps}
       CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${stem})
   endforeach()
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)

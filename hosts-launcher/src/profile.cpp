@@ -4,22 +4,6 @@
 #include "hosts_launcher/launcher.hpp"
 
 namespace hosts_launcher {
-namespace {
-
-// The bytes as UTF-8, each byte that breaks it replaced by U+FFFD.
-std::string lossy_utf8(std::string_view bytes) {
-  std::string text;
-  while (!bytes.empty()) {
-    const std::size_t good = hosts_base::first_invalid_utf8(bytes);
-    text += bytes.substr(0, good);
-    if (good == bytes.size()) break;
-    text += "\xEF\xBF\xBD";
-    bytes.remove_prefix(good + 1);
-  }
-  return text;
-}
-
-}  // namespace
 
 std::string remove_block(std::string_view profile) {
   const std::size_t opening = profile.find(block_opening);
@@ -50,7 +34,7 @@ std::string add_block(std::string_view profile, std::string_view block) {
 }
 
 bool dir_on_path(const std::filesystem::path& folder, std::string_view path_variable) {
-  const std::string wanted = lossy_utf8(folder.native());
+  const std::string wanted = hosts_base::lossy_utf8(folder.native());
   while (true) {
     const std::size_t colon = path_variable.find(':');
     if (path_variable.substr(0, colon) == wanted) return true;

@@ -1,5 +1,6 @@
-// Every test of this program runs with HOME set to a fresh temporary folder,
-// so that nothing here can reach the real person's files.
+// Linked into a test program, this runs every test of it with HOME set to a
+// fresh temporary folder, so nothing there can reach the person's real files.
+// Tests that look at files in the home make a fresh one of their own on top.
 
 #include <gtest/gtest.h>
 
