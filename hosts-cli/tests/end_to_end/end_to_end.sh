@@ -56,6 +56,7 @@ step toggle "$home" "$programs/tarnwick-cli" toggle Dev db.example.test
 step off "$home_dev_on" "$programs/tarnwick-cli" off Dev
 step loose "$home" "$loose" toggle Staging
 
-cp /var/db/tarnwick/helper.log "$out/helper.log"
+# The journal is whole once the helper has stopped.
 kill "$helper_pid"
 wait "$helper_pid" || true
+cp /var/db/tarnwick/helper.log "$out/helper.log"
