@@ -108,7 +108,6 @@ bool under(const fs::path& path, const fs::path& place) {
 TEST(CliEndToEnd, TheBuiltProgramsSwitchSetsInTheSandboxOnly) {
   ASSERT_TRUE(fs::is_regular_file(programs / "tarnwick-cli")) << programs;
   ASSERT_TRUE(fs::is_regular_file(programs / "TarnwickHelper")) << programs;
-  hosts_testing::TempHome own_home;  // nothing here reaches the person's home
   hosts_testing::TempDir work;
   for (const char* place : {"/etc", "/var", "/run"}) {
     ASSERT_FALSE(under(work.path(), place)) << "the test's folder would be hidden inside the sandbox";
