@@ -1,6 +1,7 @@
 #include "hosts_core/address.hpp"
 
 #include <functional>
+#include <optional>
 
 namespace hosts_core::address {
 namespace {
@@ -65,6 +66,32 @@ std::expected<Address, AddressError> parse_v6(std::string_view text) {
   return Address{V6{groups}};
 }
 
+// The octets of a plain dotted-quad address in one pass, or nothing for any
+// other text, valid or not: those take the full way with its reasons.
+std::optional<std::array<std::uint8_t, 4>> dotted_quad(std::string_view text) {
+  std::array<std::uint8_t, 4> octets{};
+  std::size_t piece = 0;
+  unsigned value = 0;
+  std::size_t digits = 0;
+  for (const char c : text) {
+    if (is_digit(c)) {
+      if (digits == 3 || (digits == 1 && value == 0)) return std::nullopt;  // too long, or a leading zero
+      value = value * 10 + static_cast<unsigned>(c - '0');
+      ++digits;
+    } else if (c == '.') {
+      if (digits == 0 || value > 255 || piece == 3) return std::nullopt;
+      octets[piece++] = static_cast<std::uint8_t>(value);
+      value = 0;
+      digits = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || value > 255 || piece != 3) return std::nullopt;
+  octets[3] = static_cast<std::uint8_t>(value);
+  return octets;
+}
+
 }  // namespace
 
 std::expected<std::array<std::uint8_t, 4>, AddressError> parse_v4(std::string_view text) {
@@ -113,6 +140,7 @@ std::expected<std::vector<std::uint16_t>, AddressError> groups_of(std::string_vi
 }
 
 std::expected<Address, AddressError> Address::parse(std::string_view text) {
+  if (const auto octets = dotted_quad(text)) return Address{V4{*octets}};
   if (text.empty()) return std::unexpected(AddressError::Missing);
   const auto percent = text.find('%');
   if (percent != std::string_view::npos) {

@@ -1,12 +1,12 @@
 #include "hosts_core/block.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 
+#include "folded.hpp"
 #include "hosts_base/text.hpp"
-#include "hosts_core/entry_key.hpp"
+#include "hosts_core/entry_view.hpp"
 #include "hosts_core/escaping.hpp"
-#include "hosts_core/line.hpp"
+#include "hosts_core/flat_index.hpp"
 #include "hosts_core/markup.hpp"
 #include "lines.hpp"
 
@@ -18,6 +18,51 @@ using scanner::ScannedLine;
 bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
+
+// The entries written so far, compared as entry keys are: the same address
+// and the same names in the same order, letter case aside. Names stay views
+// into the lines being rendered.
+class WrittenEntries {
+ public:
+  explicit WrittenEntries(std::size_t lines) {
+    index_.reserve(lines);
+    entries_.reserve(lines);
+    names_.reserve(lines);
+  }
+
+  // False when an equal entry was added before.
+  bool add(const line::EntryView& entry) {
+    std::uint64_t hash = folded::hash_address(entry.address);
+    for (const auto name : entry.names) hash = folded::hash_name(name, hash);
+    hash = folded::mix(hash);
+    const auto position = static_cast<std::uint32_t>(entries_.size());
+    const auto found =
+        index_.find_or_add(hash, position, [&](std::uint32_t at) { return same(entries_[at], entry); });
+    if (found != flat::FlatIndex::none) return false;
+    entries_.push_back(Written{entry.address, names_.size(), entry.names.size()});
+    names_.insert(names_.end(), entry.names.begin(), entry.names.end());
+    return true;
+  }
+
+ private:
+  struct Written {
+    address::Address address;
+    std::size_t first_name = 0;  // in names_
+    std::size_t name_count = 0;
+  };
+
+  bool same(const Written& written, const line::EntryView& entry) const {
+    if (!(written.address == entry.address) || written.name_count != entry.names.size()) return false;
+    for (std::size_t i = 0; i < written.name_count; ++i) {
+      if (!folded::same_name(names_[written.first_name + i], entry.names[i])) return false;
+    }
+    return true;
+  }
+
+  flat::FlatIndex index_;
+  std::vector<Written> entries_;
+  std::vector<std::string_view> names_;
+};
 
 }  // namespace
 
@@ -85,8 +130,22 @@ std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes
 }
 
 std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
+  std::size_t switched_on = 0;
+  std::size_t block_octets = 0;
+  for (const auto& set : sets) {
+    // An escaped name is at most twice as long.
+    block_octets += markup::set_header_prefix.size() + 2 * set.name.size() + newline.size();
+    for (const auto& line : set.lines) {
+      switched_on += line.on ? 1 : 0;
+      block_octets += (line.on ? 0 : markup::switched_off_prefix.size()) + line.text.size() + newline.size();
+    }
+  }
+  // Room for the separator and both markers of a new block too.
+  const std::size_t framing =
+      2 * newline.size() + markup::opening_marker.size() + markup::closing_marker.size() + 2 * newline.size();
+
   std::string out;
-  out.reserve(before.size() + after.size() + 256);
+  out.reserve(before.size() + after.size() + block_octets + framing);
   out += before;
   if (!block) {
     // Never create an empty block in a file that has none.
@@ -99,13 +158,8 @@ std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
   out += markup::opening_marker;
   out += newline;
 
-  std::unordered_set<entry_key::EntryKey> written;
-  std::size_t switched_on = 0;
-  for (const auto& set : sets) {
-    switched_on += static_cast<std::size_t>(
-        std::count_if(set.lines.begin(), set.lines.end(), [](const BlockLine& line) { return line.on; }));
-  }
-  written.reserve(switched_on);
+  WrittenEntries written(switched_on);
+  line::EntryView entry;
   for (const auto& set : sets) {
     out += markup::set_header_prefix;
     out += escaping::escape(set.name);
@@ -113,11 +167,9 @@ std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
     for (const auto& line : set.lines) {
       if (!line.on) {
         out += markup::switched_off_prefix;
-      } else if (auto classified = line::classify(line.text); classified) {
-        if (auto* entry = std::get_if<line::Entry>(&*classified)) {
-          // A second copy of an entry changes nothing for the resolver; write the first only.
-          if (!written.insert(entry_key::EntryKey::of_line(std::move(*entry))).second) continue;
-        }
+      } else if (line::classify_view(line.text, entry) == line::Kind::Entry && !written.add(entry)) {
+        // A second copy of an entry changes nothing for the resolver; write the first only.
+        continue;
       }
       out += line.text;
       out += newline;

@@ -1,68 +1,95 @@
 #include "hosts_core/conflict.hpp"
 
-#include <unordered_map>
-
-#include "hosts_core/line.hpp"
+#include "folded.hpp"
+#include "hosts_core/entry_view.hpp"
+#include "hosts_core/sightings.hpp"
 
 namespace hosts_core::conflict {
-namespace {
 
-std::string lowered(const std::string& text) {
-  std::string out = text;
-  for (auto& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
+void SightingIndex::reserve(std::size_t names) {
+  index_.reserve(names);
+  hosts_.reserve(names);
 }
 
-// Every sighting of one family becomes a party when the family holds two
-// different addresses.
-void add_disagreeing(const Record& record, bool v4, std::vector<Party>& parties) {
-  const address::Address* first = nullptr;
-  bool disagree = false;
-  for (const auto& sighting : record.sightings) {
-    if (sighting.address.is_v4() != v4) continue;
-    if (first == nullptr) {
-      first = &sighting.address;
-    } else if (!(sighting.address == *first)) {
-      disagree = true;
-      break;
+void SightingIndex::add(std::size_t set, std::size_t line, const address::Address& address,
+                        std::span<const std::string_view> names) {
+  for (const auto name : names) {
+    const auto position = static_cast<std::uint32_t>(hosts_.size());
+    const auto found =
+        index_.find_or_add(folded::mix(folded::hash_name(name, 0)), position,
+                           [&](std::uint32_t at) { return folded::same_name(hosts_[at].text, name); });
+    if (found == none) {
+      hosts_.push_back(Host{.text = name, .first = Seen{set, line, address}});
+      continue;
     }
-  }
-  if (!disagree) return;
-  for (const auto& sighting : record.sightings) {
-    if (sighting.address.is_v4() == v4)
-      parties.push_back(Party{sighting.set, sighting.line, sighting.address});
+    Host& host = hosts_[found];
+    const auto added = static_cast<std::uint32_t>(later_.size());
+    later_.push_back(Later{Seen{set, line, address}, none});
+    if (host.last == none) {
+      host.later = added;
+    } else {
+      later_[host.last].next = added;
+    }
+    host.last = added;
+
+    // Compared with the first claim of the same family only: a family
+    // disagrees when any of its claims differs from its first.
+    const address::Address* first = nullptr;
+    if (host.first.address.is_v4() == address.is_v4()) {
+      first = &host.first.address;
+    } else if (host.other_family == none) {
+      host.other_family = added;
+    } else {
+      first = &later_[host.other_family].seen.address;
+    }
+    if (first != nullptr && !(address == *first))
+      (address.is_v4() ? host.disagree_v4 : host.disagree_v6) = true;
   }
 }
 
-}  // namespace
+std::vector<SightingIndex::Clash> SightingIndex::clashes() const {
+  std::vector<Clash> found;
+  for (const auto& host : hosts_) {
+    if (!host.disagree_v4 && !host.disagree_v6) continue;
+    Clash clash{host.text, {}};
+    for (const bool v4 : {true, false}) {
+      if (!(v4 ? host.disagree_v4 : host.disagree_v6)) continue;
+      if (host.first.address.is_v4() == v4) clash.parties.push_back(host.first);
+      for (auto at = host.later; at != none; at = later_[at].next) {
+        if (later_[at].seen.address.is_v4() == v4) clash.parties.push_back(later_[at].seen);
+      }
+    }
+    found.push_back(std::move(clash));
+  }
+  return found;
+}
 
 std::vector<Conflict> detect(const std::vector<ConflictSet>& sets) {
-  std::vector<Record> records;
-  std::unordered_map<std::string, std::size_t> index;
+  std::size_t on = 0;
   for (const auto& set : sets) {
-    for (std::size_t i = 0; i < set.lines.size(); ++i) {
-      const auto& line = set.lines[i];
-      if (!line.on) continue;
-      const auto classified = line::classify_with(line.text, line::octet_limit, line::names_limit);
-      if (!classified) continue;
-      const auto* entry = std::get_if<line::Entry>(&*classified);
-      if (entry == nullptr) continue;
-      for (const auto& name : entry->names) {
-        const auto [found, created] = index.try_emplace(lowered(name.text()), records.size());
-        if (created) records.push_back(Record{name.text(), {}});
-        records[found->second].sightings.push_back(Sighting{set.name, i + 1, entry->address});
-      }
+    for (const auto& line : set.lines) on += line.on ? 1 : 0;
+  }
+  SightingIndex index;
+  index.reserve(on);
+  line::EntryView entry;
+  for (std::size_t s = 0; s < sets.size(); ++s) {
+    const auto& lines = sets[s].lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!lines[i].on) continue;
+      if (line::classify_view(lines[i].text, entry, line::octet_limit, line::names_limit) ==
+          line::Kind::Entry)
+        index.add(s, i + 1, entry.address, entry.names);
     }
   }
 
   std::vector<Conflict> conflicts;
-  for (const auto& record : records) {
-    std::vector<Party> parties;
-    add_disagreeing(record, true, parties);
-    add_disagreeing(record, false, parties);
-    if (!parties.empty()) conflicts.push_back(Conflict{record.host, std::move(parties)});
+  for (const auto& clash : index.clashes()) {
+    Conflict conflict{std::string(clash.host), {}};
+    conflict.parties.reserve(clash.parties.size());
+    for (const auto& seen : clash.parties) {
+      conflict.parties.push_back(Party{sets[seen.set].name, seen.line, seen.address});
+    }
+    conflicts.push_back(std::move(conflict));
   }
   return conflicts;
 }

@@ -1,5 +1,7 @@
 #include "hosts_core/hostname.hpp"
 
+#include "hostname_rules.hpp"
+
 namespace hosts_core::hostname {
 namespace {
 
@@ -24,7 +26,27 @@ std::expected<void, HostnameError> check_part(std::string_view part) {
 
 }  // namespace
 
+bool is_valid(std::string_view text) {
+  if (text.empty() || text.size() > name_limit) return false;
+  // Every part between dots is checked as its dot or the end is reached; a
+  // final dot leaves an empty last part, and bytes of 0x80 and above are no
+  // name characters, so those rules need no pass of their own.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '.') {
+      const std::size_t length = i - start;
+      if (length == 0 || length > part_limit || text[start] == '-' || text[i - 1] == '-') return false;
+      start = i + 1;
+    } else if (!is_name_character(text[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::expected<Hostname, HostnameError> Hostname::parse(std::string_view text) {
+  if (is_valid(text)) return Hostname(std::string(text));
+  // Refused: find the reason in the order the rules rank them.
   if (text.empty()) return std::unexpected(HostnameError{HostnameError::Missing{}});
   for (const char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80)

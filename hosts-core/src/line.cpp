@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <cstring>
+
+#include "hostname_rules.hpp"
 #include "hosts_base/text.hpp"
+#include "hosts_core/entry_view.hpp"
 #include "hosts_core/markup.hpp"
 
 namespace hosts_core::line {
@@ -29,16 +34,39 @@ std::size_t white_space_at(std::string_view text) {
   return 0;
 }
 
+// How the tokenizer first sees an octet: ASCII white space, any other ASCII
+// octet, or one of 0x80 and above that may begin a longer white-space
+// character and is looked at whole.
+enum class Octet : unsigned char { Other, Space, Wide };
+
+constexpr std::array<Octet, 256> octet_classes = [] {
+  std::array<Octet, 256> classes{};
+  for (std::size_t c = 0x80; c < 256; ++c) classes[c] = Octet::Wide;
+  for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+    classes[static_cast<unsigned char>(c)] = Octet::Space;
+  return classes;
+}();
+
+Octet octet_class(std::string_view text, std::size_t at) {
+  return octet_classes[static_cast<unsigned char>(text[at])];
+}
+
 // The next piece of the text between white space, from offset at on; empty
 // when none is left.
 std::string_view next_token(std::string_view text, std::size_t& at) {
   while (at < text.size()) {
-    const std::size_t width = white_space_at(text.substr(at));
+    const Octet c = octet_class(text, at);
+    if (c == Octet::Other) break;
+    const std::size_t width = c == Octet::Space ? 1 : white_space_at(text.substr(at));
     if (width == 0) break;
     at += width;
   }
   const std::size_t start = at;
-  while (at < text.size() && white_space_at(text.substr(at)) == 0) ++at;
+  while (at < text.size()) {
+    const Octet c = octet_class(text, at);
+    if (c == Octet::Space || (c == Octet::Wide && white_space_at(text.substr(at)) != 0)) break;
+    ++at;
+  }
   return text.substr(start, at - start);
 }
 
@@ -85,39 +113,23 @@ std::unexpected<LineError> whole_line(std::string message) {
   return std::unexpected(LineError{std::move(message), {}});
 }
 
+bool space_or_tab(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Without the spaces and tabs at either end.
 std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
+  std::size_t first = 0;
+  while (first < text.size() && space_or_tab(text[first])) ++first;
+  std::size_t end = text.size();
+  while (end > first && space_or_tab(text[end - 1])) --end;
+  return text.substr(first, end - first);
 }
 
-}  // namespace
-
-std::string describe_address(std::string_view token, address::AddressError error) {
-  switch (error) {
-    case address::AddressError::Missing:
-      return "the address is missing";
-    case address::AddressError::LeadingZero:
-      return fmt::format(
-          "{} has a leading zero in an octet, and some tools read that as an octal number \u2014 write it "
-          "without",
-          quoted(token));
-    case address::AddressError::ZoneWithoutIpv6:
-      return fmt::format("{} carries an interface identifier, which only IPv6 addresses may have",
-                         quoted(token));
-    case address::AddressError::Invalid:
-      break;
-  }
-  return fmt::format("{} is not a valid IPv4 or IPv6 address", quoted(token));
-}
-
-std::expected<Line, LineError> classify(std::string_view text) {
-  return classify_with(text, octet_limit, names_limit);
-}
-
-std::expected<Line, LineError> classify_with(std::string_view text, std::size_t octet_limit,
-                                             std::size_t name_limit) {
+// Every reason a line is refused for, found the slow way: only refused lines
+// come here, and their messages are worth the work.
+std::expected<Line, LineError> refusal(std::string_view text, std::size_t octet_limit,
+                                       std::size_t name_limit) {
   if (text.size() > octet_limit) {
     return whole_line(
         fmt::format("the line is {} octets long, and the limit is {}", text.size(), octet_limit));
@@ -167,6 +179,81 @@ std::expected<Line, LineError> classify_with(std::string_view text, std::size_t 
   }
   if (!error.fields.empty()) return std::unexpected(std::move(error));
   return Entry{*address, std::move(names)};
+}
+
+}  // namespace
+
+std::string describe_address(std::string_view token, address::AddressError error) {
+  switch (error) {
+    case address::AddressError::Missing:
+      return "the address is missing";
+    case address::AddressError::LeadingZero:
+      return fmt::format(
+          "{} has a leading zero in an octet, and some tools read that as an octal number \u2014 write it "
+          "without",
+          quoted(token));
+    case address::AddressError::ZoneWithoutIpv6:
+      return fmt::format("{} carries an interface identifier, which only IPv6 addresses may have",
+                         quoted(token));
+    case address::AddressError::Invalid:
+      break;
+  }
+  return fmt::format("{} is not a valid IPv4 or IPv6 address", quoted(token));
+}
+
+std::expected<Line, LineError> classify(std::string_view text) {
+  return classify_with(text, octet_limit, names_limit);
+}
+
+Kind classify_view(std::string_view text, EntryView& entry, std::size_t octet_limit, std::size_t name_limit) {
+  if (text.size() > octet_limit) return Kind::Refused;
+  if (text.empty()) return Kind::Blank;
+  // The first '#' both starts a comment and is where any markup would begin.
+  const auto* hash = static_cast<const char*>(std::memchr(text.data(), '#', text.size()));
+  if (hash != nullptr && markup::impersonates_markup(text)) return Kind::Refused;
+  const auto content = trimmed(text);
+  if (content.empty()) return Kind::Blank;
+  if (content.front() == '#') return Kind::Comment;
+
+  // Trimming takes off only spaces and tabs, so that '#' is inside the content.
+  const auto before_comment =
+      hash == nullptr ? content : content.substr(0, static_cast<std::size_t>(hash - content.data()));
+  std::size_t at = 0;
+  const auto address_token = next_token(before_comment, at);
+  if (address_token.empty()) return Kind::Refused;
+  entry.names.clear();
+  for (auto token = next_token(before_comment, at); !token.empty(); token = next_token(before_comment, at)) {
+    if (entry.names.size() == name_limit) return Kind::Refused;
+    entry.names.push_back(token);
+  }
+  if (entry.names.empty()) return Kind::Refused;
+  auto address = address::Address::parse(address_token);
+  if (!address) return Kind::Refused;
+  for (const auto name : entry.names) {
+    if (!hostname::is_valid(name)) return Kind::Refused;
+  }
+  entry.address = *address;
+  return Kind::Entry;
+}
+
+std::expected<Line, LineError> classify_with(std::string_view text, std::size_t octet_limit,
+                                             std::size_t name_limit) {
+  EntryView view;
+  switch (classify_view(text, view, octet_limit, name_limit)) {
+    case Kind::Blank:
+      return Blank{};
+    case Kind::Comment:
+      return Comment{};
+    case Kind::Entry: {
+      std::vector<hostname::Hostname> names;
+      names.reserve(view.names.size());
+      for (const auto name : view.names) names.push_back(*hostname::Hostname::parse(name));
+      return Entry{view.address, std::move(names)};
+    }
+    case Kind::Refused:
+      break;
+  }
+  return refusal(text, octet_limit, name_limit);
 }
 
 }  // namespace hosts_core::line

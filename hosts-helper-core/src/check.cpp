@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
-#include "hosts_core/conflict.hpp"
+#include "hosts_core/entry_view.hpp"
 #include "hosts_core/line.hpp"
 #include "hosts_core/markup.hpp"
+#include "hosts_core/sightings.hpp"
 
 namespace hosts_helper_core::check {
 
@@ -33,7 +33,10 @@ std::size_t request_octets(std::span<const WireSet> sets) {
 }
 
 bool holds_line_break(std::string_view text) {
-  return text.find_first_of("\r\n") != std::string_view::npos;
+  // No early exit: the loop runs over many short texts and vectorizes so.
+  bool found = false;
+  for (const char c : text) found |= (c == '\n') | (c == '\r');
+  return found;
 }
 
 // A header line carries the name as it stands apart from its line breaks,
@@ -43,7 +46,11 @@ bool name_repeats_markup(std::string_view name) {
          name.find(hosts_core::markup::closing_marker) != std::string_view::npos;
 }
 
-void check_set(std::size_t index, const WireSet& set, const Limits& limits, std::vector<Issue>& issues) {
+// Each switched-on line is classified once, both for its own issue and for
+// the host names it claims.
+void check_set(std::size_t index, const WireSet& set, const Limits& limits, std::vector<Issue>& issues,
+               hosts_core::line::EntryView& entry, hosts_core::conflict::SightingIndex& sightings) {
+  using hosts_core::line::Kind;
   if (set.name.size() > limits.name_octets) {
     issues.push_back(issue(
         index, 0,
@@ -55,6 +62,7 @@ void check_set(std::size_t index, const WireSet& set, const Limits& limits, std:
   std::size_t number = 0;
   for (const auto& line : set.lines) {
     ++number;
+    const Kind kind = line.on ? hosts_core::line::classify_view(line.text, entry) : Kind::Blank;
     // A line break would write the rest of the text as a line of its own,
     // unchecked even when the line is switched off.
     if (holds_line_break(line.text)) {
@@ -62,29 +70,12 @@ void check_set(std::size_t index, const WireSet& set, const Limits& limits, std:
           issue(index, number, "the line holds a line break, which would write it as more than one line"));
     } else if (hosts_core::markup::impersonates_markup(line.text)) {
       issues.push_back(issue(index, number, "the line repeats the managed block's own markup"));
-    } else if (line.on) {
+    } else if (kind == Kind::Refused) {
       auto classified = hosts_core::line::classify(line.text);
       if (!classified) issues.push_back(issue(index, number, std::move(classified.error().message)));
     }
+    if (kind == Kind::Entry) sightings.add(index, number, entry.address, entry.names);
   }
-}
-
-std::vector<hosts_core::conflict::ConflictSet> conflict_sets(std::span<const WireSet> sets) {
-  std::vector<hosts_core::conflict::ConflictSet> out;
-  out.reserve(sets.size());
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    hosts_core::conflict::ConflictSet set{.name = std::to_string(i), .lines = {}};
-    set.lines.reserve(sets[i].lines.size());
-    for (const auto& line : sets[i].lines) set.lines.push_back({.text = line.text, .on = line.on});
-    out.push_back(std::move(set));
-  }
-  return out;
-}
-
-std::size_t position_of(const std::string& name) {
-  std::size_t position = 0;
-  std::from_chars(name.data(), name.data() + name.size(), position);
-  return position;
 }
 
 }  // namespace
@@ -104,23 +95,30 @@ std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> chec
   }
 
   std::vector<Issue> issues;
-  for (std::size_t i = 0; i < sets.size(); ++i) check_set(i, sets[i], limits, issues);
+  std::size_t lines = 0;
+  for (const auto& set : sets) lines += set.lines.size();
+  hosts_core::conflict::SightingIndex sightings;
+  sightings.reserve(lines);
+  hosts_core::line::EntryView entry;
+  for (std::size_t i = 0; i < sets.size(); ++i) check_set(i, sets[i], limits, issues, entry, sightings);
 
   // Conflicts are looked for also after other issues, so one refusal names them all.
-  auto named_by_position = conflict_sets(sets);
-  for (const auto& conflict : hosts_core::conflict::detect(named_by_position)) {
-    for (const auto& party : conflict.parties) {
-      issues.push_back(issue(
-          position_of(party.set), party.line,
-          fmt::format("{} is mapped to more than one address by the sets being applied", conflict.host)));
+  for (const auto& clash : sightings.clashes()) {
+    for (const auto& party : clash.parties) {
+      issues.push_back(
+          issue(party.set, party.line,
+                fmt::format("{} is mapped to more than one address by the sets being applied", clash.host)));
     }
   }
   if (!issues.empty()) return std::unexpected(std::move(issues));
 
   std::vector<hosts_core::block::BlockSet> checked;
   checked.reserve(sets.size());
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    checked.push_back({.name = sets[i].name, .lines = std::move(named_by_position[i].lines)});
+  for (const auto& set : sets) {
+    hosts_core::block::BlockSet out{.name = set.name, .lines = {}};
+    out.lines.reserve(set.lines.size());
+    for (const auto& line : set.lines) out.lines.push_back({.text = line.text, .on = line.on});
+    checked.push_back(std::move(out));
   }
   return checked;
 }
