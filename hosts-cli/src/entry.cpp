@@ -4,24 +4,11 @@
 
 #include <cerrno>
 
+#include "hosts_base/io.hpp"
 #include "hosts_cli/parse.hpp"
 #include "hosts_cli/render.hpp"
 
 namespace hosts_cli::entry {
-namespace {
-
-// Writes everything it can; a failure is ignored, the code still stands.
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-}  // namespace
-
 int print(const outcome::CommandOutcome& outcome, int out_fd, int err_fd) {
   const int fd = outcome.code == outcome::code::done ? out_fd : err_fd;
   if (!outcome.rows.empty()) {
@@ -31,7 +18,7 @@ int print(const outcome::CommandOutcome& outcome, int out_fd, int err_fd) {
       text += t;
       text += '\n';
     }
-    write_all(fd, text);
+    (void)hosts_base::write_all(fd, text);
   }
   return outcome.code;
 }

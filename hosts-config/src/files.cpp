@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 
+#include "hosts_base/io.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_config/configuration.hpp"
 #include "hosts_paths/paths.hpp"
@@ -54,19 +55,6 @@ std::expected<std::optional<std::string>, std::string> read_whole(const std::fil
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   return std::optional<std::string>{std::move(bytes)};
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (put == 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
 }
 
 bool fits_the_file(const Configuration& configuration) {
@@ -141,7 +129,7 @@ bool Configuration::write_to(const std::filesystem::path& path) const {
     ::unlink(temporary.c_str());
     return false;
   }
-  bool written = write_all(fd, text) && ::fsync(fd) == 0;
+  bool written = hosts_base::write_all(fd, text) == 0 && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
   ::unlink(temporary.c_str());

@@ -1,5 +1,7 @@
 #include "files.hpp"
 
+#include "hosts_base/io.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -68,15 +70,7 @@ std::expected<std::string, int> read_file(const std::filesystem::path& path) {
 }
 
 std::expected<void, int> write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(errno);
-    }
-    if (written == 0) return std::unexpected(EIO);
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (const int error = hosts_base::write_all(fd, bytes); error != 0) return std::unexpected(error);
   return {};
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "hosts_base/io.hpp"
+
 namespace hosts_journal {
 namespace {
 
@@ -43,23 +45,6 @@ std::string record(std::string_view text) {
   return line;
 }
 
-// Writes everything, repeating partial and interrupted writes; gives up at
-// the first other error or a write that accepts nothing. The whole line goes
-// to one write call first, so lines from several threads stay whole.
-// Returns the errno of the failure, or 0.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return 0;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 // A reader that closed standard error must not end the program: SIGPIPE is
 // held back for this thread during the write, and one raised by it is taken
 // off again, without touching the process's signal dispositions.
@@ -74,7 +59,7 @@ void echo(std::string_view line) {
   ::sigpending(&pending);
   const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
 
-  if (write_all(STDERR_FILENO, line) == EPIPE && !was_pending) {
+  if (hosts_base::write_all(STDERR_FILENO, line) == EPIPE && !was_pending) {
     const timespec no_wait{0, 0};
     while (::sigtimedwait(&pipe_only, nullptr, &no_wait) < 0 && errno == EINTR) {
     }
@@ -135,7 +120,7 @@ void note(const std::filesystem::path& file, std::string_view text, Keeper keepe
   if (!make_folders(file.parent_path(), keeper)) return;
   const int fd = open_for_appending(file, keeper);
   if (fd < 0) return;
-  write_all(fd, line);
+  hosts_base::write_all(fd, line);
   ::close(fd);
 }
 

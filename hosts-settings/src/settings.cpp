@@ -1,4 +1,5 @@
 #include "hosts_settings/settings.hpp"
+#include "hosts_base/io.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -42,19 +43,6 @@ std::optional<OnDisk> read_toml(std::string_view text) {
     return std::nullopt;
   }
   return disk;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (put == 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
 }
 
 }  // namespace
@@ -113,7 +101,7 @@ bool Settings::write() const {
   if (error) return false;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const bool written = write_all(fd, render());
+  const bool written = hosts_base::write_all(fd, render()) == 0;
   return ::close(fd) == 0 && written;
 }
 

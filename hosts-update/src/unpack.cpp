@@ -1,4 +1,5 @@
 #include "hosts_update/unpack.hpp"
+#include "hosts_base/io.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,17 +122,6 @@ std::optional<Fd> folder_at(int root, const std::vector<std::string>& parts, std
   return here;
 }
 
-bool write_all(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t wrote = ::write(fd, bytes, size);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    bytes += wrote;
-    size -= static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
-
 class Unpacker {
  public:
   Unpacker(zip_t* archive, int root, std::uint64_t cap) : archive_(archive), root_(root), cap_(cap) {}
@@ -200,7 +190,9 @@ class Unpacker {
       auto size = static_cast<std::uint64_t>(got);
       if (size > cap_ - unpacked_) return NotOurPackage{};
       unpacked_ += size;
-      if (!write_all(file.get(), buffer_.data(), static_cast<std::size_t>(size))) return NotReplaced{};
+      if (hosts_base::write_all(file.get(),
+                                std::string_view(buffer_.data(), static_cast<std::size_t>(size))) != 0)
+        return NotReplaced{};
     }
     // Only the permission bits: no set-user, set-group or sticky bit.
     if (mode && ::fchmod(file.get(), static_cast<mode_t>(*mode & 0777)) != 0) return NotReplaced{};

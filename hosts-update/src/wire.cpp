@@ -9,6 +9,7 @@
 
 #include <fmt/core.h>
 
+#include "hosts_base/io.hpp"
 #include "hosts_update/fetch.hpp"
 
 namespace hosts_update::fetch {
@@ -31,17 +32,6 @@ Reason refusal_of(long status) {
   if (status == 404) return state::NotThere{};
   auto kept = static_cast<std::uint16_t>(std::clamp<long>(status, 0, 65535));
   return state::ServerRefused{kept};
-}
-
-bool write_all(int fd, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    ssize_t wrote = ::write(fd, bytes, size);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    bytes += wrote;
-    size -= static_cast<std::size_t>(wrote);
-  }
-  return true;
 }
 
 // Where the body goes while it arrives: a text in memory or a file on disk,
@@ -89,7 +79,7 @@ struct Sink {
       return size;
     }
     std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit - written));
-    if (room > 0 && !write_all(fd, bytes, room)) {
+    if (room > 0 && hosts_base::write_all(fd, std::string_view(bytes, room)) != 0) {
       cannot_write = true;
       return 0;
     }
