@@ -134,6 +134,28 @@ void Render(benchmark::State& state) {
       static_cast<std::int64_t>(state.iterations() * (text.size() + scaled(factor).request_octets)));
 }
 
+// The outside text copied into a fresh string as large as the rendered
+// file: the floor for any render that returns a new text. At ten times the
+// size the string no longer comes from memory the allocator keeps, so each
+// run pays for fresh pages too.
+void CopyFile(benchmark::State& state) {
+  const auto factor = static_cast<std::size_t>(state.range(0));
+  const auto sets = checked(make_sets(largest_sets * factor), scaled(factor));
+  const auto text = make_hosts_file(outside_lines * factor);
+  const auto file = hosts_core::block::ManagedFile::read(text);
+  if (!file) std::abort();
+  const auto size = file->render(sets).size();
+  for (auto _ : state) {
+    std::string copy;
+    copy.reserve(size);
+    copy += text;
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * (text.size() + scaled(factor).request_octets)));
+}
+
 // What the helper does with the largest request it accepts, once the bytes
 // are decoded: check it, then render the new file.
 void CheckAndRender(benchmark::State& state) {
@@ -172,6 +194,7 @@ BENCHMARK(CopyDecoded)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Decode)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Check)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(Render)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyFile)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckAndRender)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeAndCheck)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
