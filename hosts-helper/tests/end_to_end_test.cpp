@@ -55,7 +55,9 @@ TEST(HelperEndToEnd, TheBuiltHelperServesWithItsRealPathsInAPrivateMountNamespac
   const fs::path client = seal_with_the_build_key(work.path());
   const fs::path socket = service_channel::socket_path(hosts_identity_macos::identity::helper_label);
 
-  std::vector<std::string> unshare{"--mount", "--propagation", "private"};
+  // A process namespace of its own too, so the cache commands the helper runs
+  // (a HUP to a daemon by name) can reach nothing of the machine's.
+  std::vector<std::string> unshare{"--mount", "--propagation", "private", "--pid", "--fork", "--mount-proc"};
   if (::geteuid() != 0) unshare.insert(unshare.begin(), "--map-root-user");
   for (const std::string& word :
        {std::string("/bin/sh"), std::string(END_TO_END_SCRIPT), std::string(HELPER_PROGRAM), client.string(),
