@@ -29,19 +29,12 @@ CommandOutcome set_rule(SwitchKind kind, std::size_t set, ToolSwitching& switchi
   const auto already = [&](bool on) {
     return CommandOutcome::line(done, fmt::format("\u201c{}\u201d is already {}", name, state_word(on)));
   };
+  if (kind == SwitchKind::On && was_on) return already(true);
+  if (kind == SwitchKind::Off && !was_on) return already(false);
+  // A press replaces the sets in force, and with them the name.
   const std::string stored_name = name;
-  switch (kind) {
-    case SwitchKind::On:
-      if (was_on) return already(true);
-      return report(switching.press_set(set), fmt::format("\u201c{}\u201d is on", stored_name));
-    case SwitchKind::Off:
-      if (!was_on) return already(false);
-      return report(switching.press_set(set), fmt::format("\u201c{}\u201d is off", stored_name));
-    case SwitchKind::Toggle:
-      return report(switching.press(hosts_core::switching::with_set_toggled(switching.in_force, set)),
-                    fmt::format("\u201c{}\u201d is {}", stored_name, state_word(!was_on)));
-  }
-  return CommandOutcome::line(wrong_request, "");
+  return report(switching.press_set(set),
+                fmt::format("\u201c{}\u201d is {}", stored_name, state_word(!was_on)));
 }
 
 }  // namespace

@@ -8,21 +8,19 @@
 #include "hosts_cli/update.hpp"
 #include "hosts_launcher/launcher.hpp"
 #include "hosts_testing/testing.hpp"
+#include "one_line.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using hosts_cli::outcome::CommandOutcome;
 using hosts_cli::update::install_command;
+using hosts_cli_testing::one;
 using hosts_testing::read_file;
 using hosts_testing::ScopedEnv;
 using hosts_testing::write_file;
 
 const fs::path tool = "/Applications/Tarnwick.app/Contents/MacOS/tarnwick-cli";
-
-CommandOutcome one(std::uint8_t code, std::string text) {
-  return CommandOutcome::line(code, std::move(text));
-}
 
 CommandOutcome two(std::string first, std::string second) {
   return CommandOutcome{{{std::move(first)}, {std::move(second)}}, 0};

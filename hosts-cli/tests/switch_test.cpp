@@ -3,10 +3,12 @@
 #include <deque>
 
 #include "hosts_cli/run.hpp"
+#include "one_line.hpp"
 
 namespace {
 
 using namespace hosts_cli;
+using hosts_cli_testing::one;
 using hosts_core::block::BlockLine;
 using hosts_core::block::BlockSet;
 using hosts_ipc::Bytes;
@@ -71,10 +73,6 @@ std::vector<BlockSet> fixture() {
       {"Off", {BlockLine::disabled("10.0.0.9 off.test"), BlockLine::disabled("")}},
       {"Blank", {BlockLine::disabled(""), BlockLine::disabled("  ")}},
   };
-}
-
-CommandOutcome one(std::uint8_t code, std::string text) {
-  return CommandOutcome::line(code, std::move(text));
 }
 
 TEST(Switch, SetRule) {

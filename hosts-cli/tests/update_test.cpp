@@ -18,6 +18,7 @@
 #include "hosts_testing/testing.hpp"
 #include "hosts_update/check.hpp"
 #include "hosts_update/version_standing.hpp"
+#include "one_line.hpp"
 #include "support/bundles.hpp"
 #include "support/tls_server.hpp"
 
@@ -27,14 +28,11 @@ namespace fs = std::filesystem;
 namespace state = hosts_update::state;
 using hosts_cli::outcome::CommandOutcome;
 using hosts_cli::update::perform_update;
+using hosts_cli_testing::one;
 using hosts_testing::read_file;
 using hosts_testing::TempDir;
 using hosts_testing::write_file;
 using hosts_update_testing::snapshot;
-
-CommandOutcome one(std::uint8_t code, std::string text) {
-  return CommandOutcome::line(code, std::move(text));
-}
 
 const std::string archive_address = "https://updates.tarnwick.example/Tarnwick-2.0.0.zip";
 const std::string offer_text = "version = \"2.0.0\"\narchive = \"" + archive_address + "\"\n";

@@ -33,8 +33,4 @@ hosts_ipc::WireSet as_wire(const BlockSet& set) {
   return wire;
 }
 
-bool same_sets(const std::vector<BlockSet>& a, const std::vector<BlockSet>& b) {
-  return a == b;
-}
-
 }  // namespace hosts_client

@@ -13,6 +13,7 @@
 
 #include <fmt/core.h>
 
+#include "hosts_base/io.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_toml/emitter.hpp"
 #include "hosts_update/version.hpp"
@@ -129,16 +130,9 @@ std::expected<void, std::string> Knowledge::write_to(const std::filesystem::path
   if (!text) return std::unexpected(text.error());
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return std::unexpected(fmt::format("cannot be opened: {}", error_text(errno)));
-  std::string_view rest = *text;
-  while (!rest.empty()) {
-    ssize_t wrote = ::write(fd, rest.data(), rest.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      int error = wrote < 0 ? errno : EIO;
-      ::close(fd);
-      return std::unexpected(fmt::format("cannot be written: {}", error_text(error)));
-    }
-    rest.remove_prefix(static_cast<std::size_t>(wrote));
+  if (const int error = hosts_base::write_all(fd, *text); error != 0) {
+    ::close(fd);
+    return std::unexpected(fmt::format("cannot be written: {}", error_text(error)));
   }
   if (::close(fd) != 0) return std::unexpected(fmt::format("cannot be written: {}", error_text(errno)));
   return {};

@@ -50,9 +50,6 @@ Outcome read(const std::optional<hosts_ipc::Bytes>& reply);
 
 hosts_ipc::WireSet as_wire(const BlockSet& set);
 
-// True when both lists hold the same sets, names, texts and flags, in order.
-bool same_sets(const std::vector<BlockSet>& a, const std::vector<BlockSet>& b);
-
 template <Transport T>
 struct Switching {
   std::vector<BlockSet> in_force;
@@ -62,7 +59,7 @@ struct Switching {
   // Sends the wanted sets unless they are already in force; adopts them only
   // when the helper wrote them or already had them.
   Outcome press(std::vector<BlockSet> wanted) {
-    if (same_sets(wanted, in_force)) return hosts_ipc::outcome::kinds::Unchanged{};
+    if (wanted == in_force) return hosts_ipc::outcome::kinds::Unchanged{};
     hosts_ipc::Apply apply;
     apply.sets.reserve(wanted.size());
     for (const auto& set : wanted) apply.sets.push_back(as_wire(set));
