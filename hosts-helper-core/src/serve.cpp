@@ -2,14 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <expected>
 
 #include <fmt/format.h>
 
+#include "files.hpp"
 #include "hosts_base/stop.hpp"
 #include "hosts_core/block.hpp"
 #include "hosts_helper_core/answer.hpp"
@@ -39,34 +38,14 @@ void journal(const write::Paths& paths, std::string_view text) {
 // The whole target. Opened without blocking and read only when it is a
 // regular file, so a FIFO or a device put in its place cannot hold the lock.
 std::expected<std::string, std::string> read_target(const std::filesystem::path& target) {
-  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::unexpected(std::string(std::strerror(errno)));
+  const write::files::Descriptor fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.is_open()) return std::unexpected(write::files::os_text(errno));
   struct stat seen {};
-  if (::fstat(fd, &seen) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return std::unexpected(std::string(std::strerror(error)));
-  }
-  if (!S_ISREG(seen.st_mode)) {
-    ::close(fd);
-    return std::unexpected(std::string("the target is not a regular file"));
-  }
-  std::string content;
-  content.reserve(static_cast<std::size_t>(seen.st_size));
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(std::string(std::strerror(error)));
-    }
-    if (got == 0) break;
-    content.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return content;
+  if (::fstat(fd.get(), &seen) != 0) return std::unexpected(write::files::os_text(errno));
+  if (!S_ISREG(seen.st_mode)) return std::unexpected(std::string("the target is not a regular file"));
+  auto content = write::files::read_all(fd.get());
+  if (!content) return std::unexpected(write::files::os_text(content.error()));
+  return std::move(*content);
 }
 
 hosts_ipc::Response apply(Shared& shared, const hosts_ipc::Apply& request, write::Platform& platform) {

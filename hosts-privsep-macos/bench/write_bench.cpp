@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "hosts_base/io.hpp"
 #include "hosts_helper_core/write.hpp"
 #include "hosts_privsep_macos/platform.hpp"
 #include "hosts_testing/testing.hpp"
@@ -78,14 +79,7 @@ void SafeWrite(benchmark::State& state) {
 // The baseline: write, fsync, close, rename, and nothing else.
 bool write_sync_rename(const std::string& bytes, const std::string& temporary, const fs::path& target) {
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  std::string_view left = bytes;
-  bool ok = fd >= 0;
-  while (ok && !left.empty()) {
-    const ssize_t written = ::write(fd, left.data(), left.size());
-    ok = written > 0;
-    if (ok) left.remove_prefix(static_cast<std::size_t>(written));
-  }
-  ok = ok && ::fsync(fd) == 0;
+  const bool ok = fd >= 0 && hosts_base::write_all(fd, bytes) == 0 && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
   return ok && ::rename(temporary.c_str(), target.c_str()) == 0;
 }

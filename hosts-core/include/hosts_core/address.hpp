@@ -32,7 +32,6 @@ struct Address {
   static std::expected<Address, AddressError> parse(std::string_view text);
 
   bool is_v4() const { return std::holds_alternative<V4>(value); }
-  bool is_v6() const { return std::holds_alternative<V6>(value); }
   bool operator==(const Address&) const = default;
 };
 
