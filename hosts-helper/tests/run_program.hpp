@@ -1,17 +1,14 @@
 #pragma once
 // Runs a program to its end and collects what it printed.
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "signing_fixture.hpp"
 
 namespace helper_testing {
 
@@ -24,24 +21,9 @@ struct Ran {
 class Started {
  public:
   Started(const std::filesystem::path& program, std::vector<std::string> arguments) {
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_fds[1]);
-    output_ = pipe_fds[0];
-    if (spawned != 0) {
-      ::close(output_);
-      throw std::runtime_error("cannot start " + program.string());
-    }
+    const signing_fixture::Spawned spawned = signing_fixture::spawn_on_pipe(program, std::move(arguments), 1);
+    pid_ = spawned.pid;
+    output_ = spawned.our_end;
   }
   Started(const Started&) = delete;
   Started& operator=(const Started&) = delete;

@@ -15,6 +15,7 @@
 #include "code_signing/status.hpp"
 #include "code_signing/version.hpp"
 #include "digest_file.hpp"
+#include "hosts_base/io.hpp"
 
 namespace code_signing {
 namespace {
@@ -149,13 +150,7 @@ std::expected<void, std::string> seal_bundle(const std::filesystem::path& bundle
   if (!contents) return std::unexpected("the bundle has no Contents folder");
   UniqueFd out(::openat(contents.get(), "Seal", O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!out) return std::unexpected("cannot write the seal");
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(out.get(), rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return std::unexpected("cannot write the seal");
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
+  if (hosts_base::write_all(out.get(), text) != 0) return std::unexpected("cannot write the seal");
   if (::fsync(out.get()) != 0) return std::unexpected("cannot write the seal");
   return {};
 }

@@ -125,26 +125,45 @@ extern char** environ;
 
 namespace signing_fixture {
 
+struct Spawned {
+  pid_t pid = -1;
+  int our_end = -1;  // the pipe's other end
+};
+
+// Starts `program` with a fresh pipe on its standard input (`child_fd` 0) or
+// output (1).
+inline Spawned spawn_on_pipe(const fs::path& program, std::vector<std::string> arguments, int child_fd) {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  const int child_end = child_fd == 0 ? pipe_fds[0] : pipe_fds[1];
+  const int our_end = child_fd == 0 ? pipe_fds[1] : pipe_fds[0];
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, child_end, child_fd);
+  std::vector<std::string> words{program.string()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(child_end);
+  if (spawned != 0) {
+    ::close(our_end);
+    throw std::runtime_error("cannot start " + program.string());
+  }
+  return {pid, our_end};
+}
+
 // A program started for a test, alive until its standard input closes (the
 // test programs wait for that) or it is killed; pinned by a pidfd.
 class Running {
  public:
   explicit Running(const fs::path& program, std::vector<std::string> arguments = {}) {
-    int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], 0);
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_fds[0]);
-    input_ = pipe_fds[1];
-    if (spawned != 0) throw std::runtime_error("cannot start " + program.string());
+    const Spawned spawned = spawn_on_pipe(program, std::move(arguments), 0);
+    pid_ = spawned.pid;
+    input_ = spawned.our_end;
     pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     if (pidfd_ < 0) throw std::runtime_error("pidfd_open");
   }
@@ -157,7 +176,6 @@ class Running {
 
   code_signing::AuditToken token() const { return {pid_, ::getuid(), ::getgid(), pidfd_}; }
   pid_t pid() const { return pid_; }
-  int pidfd() const { return pidfd_; }
 
   // Ends the program and collects it; the pidfd stays open.
   void stop() {
