@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "hosts_base/io.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_launcher/launcher.hpp"
 #include "hosts_paths/paths.hpp"
@@ -63,19 +64,6 @@ std::expected<std::string, std::string> read_text(const std::filesystem::path& p
   return bytes;
 }
 
-// Writes the bytes whole to an open file; 0 or the failing call's errno.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return 0;
-}
-
 ProfileChange change_profile(const AddToProfile& plan) {
   std::string old;
   std::error_code ec;
@@ -90,7 +78,7 @@ ProfileChange change_profile(const AddToProfile& plan) {
   // Follows a symbolic link on purpose: people keep their dotfiles elsewhere.
   Descriptor file(::open(plan.profile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!file.valid()) return Failed{error_text(errno)};
-  if (const int error = write_all(file.get(), text)) return Failed{error_text(error)};
+  if (const int error = hosts_base::write_all(file.get(), text)) return Failed{error_text(error)};
   if (const int error = file.close()) return Failed{error_text(error)};
   return Added{plan.profile};
 }
@@ -125,7 +113,8 @@ std::expected<bool, InstallError> write_launcher(const std::filesystem::path& la
   const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (replaced ? O_TRUNC : O_CREAT | O_EXCL);
   Descriptor file(::open(launcher.c_str(), flags, 0755));
   if (!file.valid()) return std::unexpected(Io{error_text(errno)});
-  if (const int error = write_all(file.get(), *script)) return std::unexpected(Io{error_text(error)});
+  if (const int error = hosts_base::write_all(file.get(), *script))
+    return std::unexpected(Io{error_text(error)});
   if (::fchmod(file.get(), 0755) != 0) return std::unexpected(Io{error_text(errno)});
   if (const int error = file.close()) return std::unexpected(Io{error_text(error)});
   return replaced;

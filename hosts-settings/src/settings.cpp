@@ -57,7 +57,7 @@ Settings Settings::read_from(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Settings{};
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || !hosts_base::is_utf8(text)) return Settings{};
+  if (in.bad()) return Settings{};
   return parse(text);
 }
 

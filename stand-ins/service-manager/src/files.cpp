@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "hosts_base/io.hpp"
+
 namespace service_manager::files {
 
 std::string error_text(int error) {
@@ -62,16 +64,7 @@ std::expected<void, std::string> replace(const std::filesystem::path& path, std:
   std::string temporary = path.string() + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return std::unexpected(error_text(errno));
-  int error = 0;
-  while (!bytes.empty() && error == 0) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) {
-      error = errno;
-    } else {
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-  }
+  int error = hosts_base::write_all(fd, bytes);
   if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
