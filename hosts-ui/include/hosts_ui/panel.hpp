@@ -1,0 +1,33 @@
+#pragma once
+// What the quick-access panel shows: one summary line and a flat list of
+// rows, a row for every set followed by a row for every line of it that is
+// not blank. Pure computation over the sets handed in.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "hosts_core/block.hpp"
+
+namespace hosts_ui::panel {
+
+struct Row {
+  std::string text;    // the set's name, or the line's text as stored
+  std::string detail;  // "{} of {}" for a set row, empty for an entry row
+  std::size_t set = 0;    // the set's position in the given list
+  std::size_t entry = 0;  // the line's position among all lines of its set; 0 for a set row
+  std::uint8_t kind = 0;  // 0 set row, 1 entry row
+  bool on = false;
+  friend bool operator==(const Row&, const Row&) = default;
+};
+
+struct Panel {
+  std::vector<Row> rows;
+  std::string summary;
+
+  static Panel of(std::span<const hosts_core::block::BlockSet> sets);
+};
+
+}  // namespace hosts_ui::panel
