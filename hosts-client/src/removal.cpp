@@ -41,7 +41,9 @@ std::string why_of(const Outcome& outcome) {
     return "";
   }
   if (const auto* refused = std::get_if<kinds::Refused>(&outcome)) {
-    return refused->issues.empty() ? "the helper declined" : refused->issues.front().reason;
+    // A refusal always stops the road, also one whose first reason is empty.
+    if (refused->issues.empty() || refused->issues.front().reason.empty()) return "the helper declined";
+    return refused->issues.front().reason;
   }
   if (std::holds_alternative<kinds::NotUnderstood>(outcome)) {
     return "the helper is an older build and did not understand the request";

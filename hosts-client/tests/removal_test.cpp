@@ -61,6 +61,9 @@ TEST(Removal, StopsWhenTheHelperDidNotConfirm) {
   const Case cases[] = {
       {hosts_ipc::encode_response(hosts_ipc::Refused{{{0, 0, "first"}, {0, 0, "second"}}}), "first", false},
       {hosts_ipc::encode_response(hosts_ipc::Refused{}), "the helper declined", false},
+      // A refusal stops the road also when its first reason says nothing.
+      {hosts_ipc::encode_response(hosts_ipc::Refused{{{0, 0, ""}, {0, 0, "second"}}}), "the helper declined",
+       false},
       {hosts_ipc::encode_response(hosts_ipc::NotUnderstood{}),
        "the helper is an older build and did not understand the request", true},
       {std::nullopt, "the helper did not answer", false},
