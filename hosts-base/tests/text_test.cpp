@@ -38,6 +38,10 @@ TEST(Quoted, EscapesQuotesBackslashesAndControls) {
   EXPECT_EQ(hosts_base::quoted("a\nb\rc\td"), "\"a\\nb\\rc\\td\"");
   EXPECT_EQ(hosts_base::quoted(std::string("\x1b\x7f", 2)), "\"\\u{1b}\\u{7f}\"");
   EXPECT_EQ(hosts_base::quoted("caf\xC3\xA9"), "\"caf\xC3\xA9\"");
+  // C1 controls, U+0080 to U+009F, are escaped like the ASCII ones; their
+  // neighbours stay as they are.
+  EXPECT_EQ(hosts_base::quoted("\xC2\x80\xC2\x9B[1m\xC2\x9F"), "\"\\u{80}\\u{9b}[1m\\u{9f}\"");
+  EXPECT_EQ(hosts_base::quoted("\xC2\xA0\xC3\x80"), "\"\xC2\xA0\xC3\x80\"");
 }
 
 }  // namespace

@@ -166,6 +166,9 @@ TEST(LineClassify, NameMessages) {
       {part64 + ".x", "the part \"" + part64 + "\" is longer than the limit of 63 octets"},
       {"a.b\"c", "the part \"b\\\"c\" holds something other than letters, digits and hyphens"},
       {"a\x01", "the part \"a\\u{1}\" holds something other than letters, digits and hyphens"},
+      // U+009B is a terminal's control sequence introducer; it never reaches a message raw.
+      {"x\xc2\x9b[2J", "\"x\\u{9b}[2J\" is not ASCII \u2014 enter it in its encoded xn-- form, which is what "
+                        "the name system carries"},
   };
   for (const auto& c : cases) {
     const auto line = classify("127.0.0.1 " + c.name);

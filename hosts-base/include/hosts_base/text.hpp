@@ -17,7 +17,7 @@ std::size_t first_invalid_utf8(std::string_view bytes);
 std::string lossy_utf8(std::string_view bytes);
 
 // The text between double quotes, with a backslash before a quote or a
-// backslash and escapes for control characters: "a\"b\n".
+// backslash and escapes for the ASCII and C1 control characters: "a\"b\n".
 std::string quoted(std::string_view text);
 
 // The text without the Unicode white space at either end.
