@@ -9,6 +9,7 @@
 #include "hosts_base/text.hpp"
 #include "hosts_core/entry_view.hpp"
 #include "hosts_core/markup.hpp"
+#include "worded.hpp"
 
 namespace hosts_core::line {
 namespace {
@@ -126,10 +127,12 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, end - first);
 }
 
-// Every reason a line is refused for, found the slow way: only refused lines
-// come here, and their messages are worth the work.
-std::expected<Line, LineError> refusal(std::string_view text, std::size_t octet_limit,
-                                       std::size_t name_limit) {
+}  // namespace
+
+// Only lines the quick road refused come here, and their messages are worth
+// the work.
+std::expected<Line, LineError> classify_worded(std::string_view text, std::size_t octet_limit,
+                                               std::size_t name_limit) {
   if (text.size() > octet_limit) {
     return whole_line(
         fmt::format("the line is {} octets long, and the limit is {}", text.size(), octet_limit));
@@ -180,8 +183,6 @@ std::expected<Line, LineError> refusal(std::string_view text, std::size_t octet_
   if (!error.fields.empty()) return std::unexpected(std::move(error));
   return Entry{*address, std::move(names)};
 }
-
-}  // namespace
 
 std::string describe_address(std::string_view token, address::AddressError error) {
   switch (error) {
@@ -253,7 +254,7 @@ std::expected<Line, LineError> classify_with(std::string_view text, std::size_t 
     case Kind::Refused:
       break;
   }
-  return refusal(text, octet_limit, name_limit);
+  return classify_worded(text, octet_limit, name_limit);
 }
 
 }  // namespace hosts_core::line

@@ -71,14 +71,20 @@ void check_set(std::size_t index, const WireSet& set, const Limits& limits, std:
     } else if (hosts_core::markup::impersonates_markup(line.text)) {
       issues.push_back(issue(index, number, "the line repeats the managed block's own markup"));
     } else if (kind == Kind::Refused) {
-      auto classified = hosts_core::line::classify(line.text);
-      if (!classified) issues.push_back(issue(index, number, std::move(classified.error().message)));
+      issues.push_back(issue(index, number, refusal_reason(line.text)));
     }
     if (kind == Kind::Entry) sightings.add(index, number, entry.address, entry.names);
   }
 }
 
 }  // namespace
+
+std::string refusal_reason(std::string_view text) {
+  auto classified = hosts_core::line::classify(text);
+  if (!classified) return std::move(classified.error().message);
+  // The two classifiers disagree: a check that cannot say why still refuses.
+  return std::string(unconfirmed_line);
+}
 
 std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> check(
     std::span<const WireSet> sets, const Limits& limits) {

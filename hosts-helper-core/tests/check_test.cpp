@@ -196,6 +196,15 @@ TEST(Check, CarriesTheGrammarsOwnMessage) {
   EXPECT_EQ(refusal_of(Sets{{"s", {on(text)}}}), (Issues{{0, 1, classified.error().message}}));
 }
 
+TEST(Check, ALineTheQuickClassifierRefusedIsNeverWritten) {
+  // The grammar's words where it has any; where the two roads disagree and
+  // the grammar would take the line, the line is still refused.
+  EXPECT_EQ(hosts_helper_core::check::refusal_reason("127.0.0.1"),
+            "the entry has no host name, so it maps nothing");
+  EXPECT_EQ(hosts_helper_core::check::refusal_reason("127.0.0.1 a.test"),
+            "the line did not pass the check of the line grammar");
+}
+
 TEST(Check, ConflictsComeAfterEveryLineIssue) {
   const std::string conflict = "api.test is mapped to more than one address by the sets being applied";
   const Sets sets = {

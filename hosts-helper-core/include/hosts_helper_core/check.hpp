@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <expected>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts_core/block.hpp"
@@ -27,5 +29,13 @@ inline constexpr Limits helper_limits{.request_octets = 1'048'576, .sets = 256, 
 // or every issue found, in the order found.
 std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<hosts_ipc::Issue>> check(
     std::span<const hosts_ipc::WireSet> sets, const Limits& limits);
+
+// The reason given when the quick classifier refuses a line that the
+// grammar's worded reading finds nothing wrong with.
+inline constexpr std::string_view unconfirmed_line = "the line did not pass the check of the line grammar";
+
+// Why a switched-on line that the quick classifier refused is refused: the
+// grammar's own words for it, or unconfirmed_line when it has none.
+std::string refusal_reason(std::string_view text);
 
 }  // namespace hosts_helper_core::check
