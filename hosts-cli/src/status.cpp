@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 
+#include "hosts_base/io.hpp"
 #include "hosts_core/switching.hpp"
 
 namespace hosts_cli::status {
@@ -40,29 +41,6 @@ Reported describe_line(const hosts_core::block::BlockLine& line) {
   while (rest < text.size() && is_space_or_tab(text[rest])) ++rest;
   return Reported{std::string(text.substr(start, end - start)), std::string(text.substr(rest)), line_indent,
                   line.on};
-}
-
-// The whole file in one buffer sized from the start: a large hosts file is
-// read in a few calls instead of being grown a character at a time.
-std::optional<std::string> read_whole(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return bytes;
 }
 
 }  // namespace
@@ -135,7 +113,7 @@ std::vector<outcome::Row> status_rows(const std::vector<BlockSet>& configured,
 }
 
 std::vector<BlockSet> managed_sets(const std::filesystem::path& hosts_file) {
-  const auto bytes = read_whole(hosts_file);
+  const auto bytes = hosts_base::read_file(hosts_file, hosts_base::Links::Follow);
   if (!bytes) return {};
   const auto file = hosts_core::block::ManagedFile::read(std::string_view(*bytes));
   if (!file) return {};

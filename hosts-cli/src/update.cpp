@@ -4,9 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "hosts_base/io.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_identity_macos/identity.hpp"
 #include "hosts_identity_macos/signature.hpp"
@@ -108,10 +107,9 @@ std::string why(const hosts_update::state::Reason& reason) {
 std::string running_version(const std::filesystem::path& executable) {
   const auto contents = executable.parent_path().parent_path();
   if (contents.empty()) return "";
-  std::ifstream in(contents / "Info.plist", std::ios::binary);
-  if (!in) return "";
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return hosts_update::mine::version_from_property_list(text).value_or("");
+  const auto text = hosts_base::read_file(contents / "Info.plist", hosts_base::Links::Follow);
+  if (!text) return "";
+  return hosts_update::mine::version_from_property_list(*text).value_or("");
 }
 
 CommandOutcome perform_update(hosts_update::fetch::Fetch& fetcher, hosts_update::install::Judge& judge,

@@ -1,8 +1,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "hosts_base/io.hpp"
 #include "hosts_config/editing.hpp"
 #include "hosts_paths/paths.hpp"
 #include "text.hpp"
@@ -40,7 +40,7 @@ std::expected<void, std::string> forget_what_is_kept_here() {
     // unlink, not remove: a folder standing at the path must stay.
     if (::unlink(file.c_str()) == 0 || errno == ENOENT) continue;
     if (!failures.empty()) failures += "; ";
-    failures += valid_utf8(file.string()) + ": " + std::strerror(errno);
+    failures += valid_utf8(file.string()) + ": " + hosts_base::error_text(errno);
   }
   // Only empty folders go; the update state file keeps its folder.
   ::rmdir(hosts_paths::configuration_file().parent_path().c_str());

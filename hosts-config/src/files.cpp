@@ -1,11 +1,8 @@
 // Reading the sets file, and replacing it atomically.
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -18,43 +15,13 @@
 namespace hosts_config {
 namespace {
 
-std::string system_words(int error) {
-  return std::strerror(error);
-}
-
-struct Closer {
-  int fd;
-  ~Closer() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// The whole file; none when it does not exist; the system's words otherwise.
+// The whole file, following a link (people keep their files elsewhere);
+// none when it does not exist; the system's words otherwise.
 std::expected<std::optional<std::string>, std::string> read_whole(const std::filesystem::path& path) {
-  // Non-blocking, so that a pipe standing at the path cannot hang the open.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::optional<std::string>{};
-    return std::unexpected(system_words(errno));
-  }
-  Closer closer{fd};
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) return std::unexpected(system_words(errno));
-  if (S_ISDIR(status.st_mode)) return std::unexpected(system_words(EISDIR));
-  if (!S_ISREG(status.st_mode)) return std::unexpected(std::string("not a regular file"));
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(status.st_size));
-  char buffer[65536];
-  while (true) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(system_words(errno));
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  return std::optional<std::string>{std::move(bytes)};
+  auto bytes = hosts_base::read_file(path, hosts_base::Links::Follow);
+  if (bytes) return std::optional<std::string>{std::move(*bytes)};
+  if (bytes.error() == ENOENT) return std::optional<std::string>{};
+  return std::unexpected(hosts_base::error_text(bytes.error()));
 }
 
 bool fits_the_file(const Configuration& configuration) {
@@ -122,18 +89,9 @@ bool Configuration::write_to(const std::filesystem::path& path) const {
   const std::string name = path.has_filename() ? valid_utf8(path.filename().string()) : "sets";
   const std::filesystem::path temporary =
       folder / ("." + name + "." + std::to_string(::getpid()) + ".writing");
-  const std::string text = render();
 
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  bool written = hosts_base::write_all(fd, text) == 0 && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
+  return hosts_base::write_atomically(path, render(), {.temporary = temporary, .mode = 0666, .sync = true})
+      .has_value();
 }
 
 }  // namespace hosts_config

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "files.hpp"
+#include "hosts_base/io.hpp"
 #include "hosts_base/stop.hpp"
 #include "hosts_core/block.hpp"
 #include "hosts_helper_core/answer.hpp"
@@ -38,14 +38,12 @@ void journal(const write::Paths& paths, std::string_view text) {
 // The whole target. Opened without blocking and read only when it is a
 // regular file, so a FIFO or a device put in its place cannot hold the lock.
 std::expected<std::string, std::string> read_target(const std::filesystem::path& target) {
-  const write::files::Descriptor fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (!fd.is_open()) return std::unexpected(write::files::os_text(errno));
-  struct stat seen {};
-  if (::fstat(fd.get(), &seen) != 0) return std::unexpected(write::files::os_text(errno));
-  if (!S_ISREG(seen.st_mode)) return std::unexpected(std::string("the target is not a regular file"));
-  auto content = write::files::read_all(fd.get());
-  if (!content) return std::unexpected(write::files::os_text(content.error()));
-  return std::move(*content);
+  auto content = hosts_base::read_file(target, hosts_base::Links::Follow);
+  if (content) return std::move(*content);
+  if (content.error() == hosts_base::not_a_regular_file || content.error() == EISDIR) {
+    return std::unexpected(std::string("the target is not a regular file"));
+  }
+  return std::unexpected(hosts_base::error_text(content.error()));
 }
 
 hosts_ipc::Response apply(Shared& shared, const hosts_ipc::Apply& request, write::Platform& platform) {

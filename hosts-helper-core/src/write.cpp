@@ -11,7 +11,7 @@
 #include <chrono>
 #include <vector>
 
-#include "files.hpp"
+#include "hosts_base/io.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_paths/paths.hpp"
 
@@ -19,6 +19,7 @@ namespace hosts_helper_core::write {
 namespace {
 
 constexpr mode_t kFolderMode = 0755;
+constexpr mode_t kFileMode = 0644;
 
 // A backup is written under this name first; rotation never counts it, so a
 // half-written backup never carries a backup's name.
@@ -31,7 +32,17 @@ std::unexpected<WriteError> failure(WriteStep step, std::string detail) {
 }
 
 std::unexpected<WriteError> os_failure(WriteStep step, int error) {
-  return failure(step, files::os_text(error));
+  return failure(step, hosts_base::error_text(error));
+}
+
+// Snapshot and backups are written beside their names, of exactly the
+// target's mode; only the snapshot must survive a crash.
+hosts_base::Atomically durable(std::filesystem::path temporary, bool survives_a_crash) {
+  return {.temporary = std::move(temporary),
+          .mode = kFileMode,
+          .exact_mode = true,
+          .sync = survives_a_crash,
+          .sync_folder = survives_a_crash};
 }
 
 std::filesystem::path temporary_beside(const std::filesystem::path& target, std::uint64_t counter) {
@@ -74,7 +85,7 @@ std::expected<std::string, WriteError> read_current(const Paths& paths, Platform
   struct stat info {};
   if (::lstat(paths.target.c_str(), &info) != 0) {
     return failure(WriteStep::ReadingCurrent,
-                   fmt::format("the target file could not be examined: {}", files::os_text(errno)));
+                   fmt::format("the target file could not be examined: {}", hosts_base::error_text(errno)));
   }
   if (S_ISLNK(info.st_mode)) return failure(WriteStep::ReadingCurrent, std::string(kLink));
   // Reading a FIFO or a device could block the helper for ever.
@@ -85,17 +96,17 @@ std::expected<std::string, WriteError> read_current(const Paths& paths, Platform
                    fmt::format("the target is redirected: {}", redirected.error()));
   }
 
-  // The file may have been swapped since it was examined; the open does not
-  // follow a link and the descriptor is checked again.
-  auto opened = files::open_for_reading(paths.target);
-  if (!opened) {
-    if (opened.error() == ELOOP) return failure(WriteStep::ReadingCurrent, std::string(kLink));
-    return os_failure(WriteStep::ReadingCurrent, opened.error());
+  // The file may have been swapped since it was examined; the reading does
+  // not follow a link and looks at what it opened again.
+  auto content = hosts_base::read_file(paths.target, hosts_base::Links::Refuse);
+  if (!content) {
+    const int error = content.error();
+    if (error == ELOOP) return failure(WriteStep::ReadingCurrent, std::string(kLink));
+    if (error == EISDIR || error == hosts_base::not_a_regular_file) {
+      return failure(WriteStep::ReadingCurrent, std::string(kNotRegular));
+    }
+    return os_failure(WriteStep::ReadingCurrent, error);
   }
-  if (::fstat(opened->get(), &info) != 0) return os_failure(WriteStep::ReadingCurrent, errno);
-  if (!S_ISREG(info.st_mode)) return failure(WriteStep::ReadingCurrent, std::string(kNotRegular));
-  auto content = files::read_all(opened->get());
-  if (!content) return os_failure(WriteStep::ReadingCurrent, content.error());
   return std::move(*content);
 }
 
@@ -106,10 +117,10 @@ std::expected<void, WriteError> keep_snapshot(const std::filesystem::path& store
   const auto snapshot = store / snapshot_name;
   struct stat info {};
   if (::lstat(snapshot.c_str(), &info) == 0) return {};
-  if (auto made = files::make_folders(store, kFolderMode); !made) {
+  if (auto made = hosts_base::make_folders(store, kFolderMode); !made) {
     return os_failure(WriteStep::KeepingSnapshot, made.error());
   }
-  if (auto kept = files::keep(snapshot, store / kIncomingSnapshot, current, true); !kept) {
+  if (auto kept = hosts_base::write_atomically(snapshot, current, durable(store / kIncomingSnapshot, true)); !kept) {
     return os_failure(WriteStep::KeepingSnapshot, kept.error());
   }
   return {};
@@ -118,25 +129,25 @@ std::expected<void, WriteError> keep_snapshot(const std::filesystem::path& store
 void rotate(const std::filesystem::path& folder, std::vector<std::string> names) {
   if (names.size() <= backups_kept) return;
   std::sort(names.begin(), names.end());
-  for (std::size_t i = 0; i + backups_kept < names.size(); ++i) files::unlink_quietly(folder / names[i]);
+  for (std::size_t i = 0; i + backups_kept < names.size(); ++i) ::unlink((folder / names[i]).c_str());
 }
 
 std::expected<void, WriteError> write_temporary_over_target(const Paths& paths, std::string_view content,
                                                             Platform& platform, std::uint64_t counter) {
   remove_stale_temporaries(paths.target);
   const auto temporary = temporary_beside(paths.target, counter);
-  auto created = files::create_exclusively(temporary);
+  auto created = hosts_base::create_new(temporary, kFileMode);
   if (!created) return os_failure(WriteStep::CreatingTemporary, created.error());
 
   auto fail = [&](std::unexpected<WriteError> error) -> std::expected<void, WriteError> {
-    created->close();
-    files::unlink_quietly(temporary);
+    created->reset();
+    ::unlink(temporary.c_str());
     return error;
   };
-  if (auto written = files::write_all(created->get(), content); !written) {
-    return fail(os_failure(WriteStep::WritingContent, written.error()));
+  if (const int error = hosts_base::write_all(created->get(), content); error != 0) {
+    return fail(os_failure(WriteStep::WritingContent, error));
   }
-  if (auto synced = files::sync(created->get()); !synced) {
+  if (auto synced = hosts_base::sync(created->get()); !synced) {
     return fail(os_failure(WriteStep::FlushingToDisk, synced.error()));
   }
   if (const int error = created->close(); error != 0)
@@ -148,10 +159,10 @@ std::expected<void, WriteError> write_temporary_over_target(const Paths& paths, 
     return fail(failure(WriteStep::ReplacingTarget, replaced.error().message()));
   }
   // The rename is only durable once the folder that holds the name is synced.
-  if (auto synced = files::sync_folder(paths.target.parent_path()); !synced) {
+  if (auto synced = hosts_base::sync_folder(paths.target.parent_path()); !synced) {
     return failure(WriteStep::ReplacingTarget,
                    fmt::format("the target was replaced, but its folder could not be flushed to disk: {}",
-                               files::os_text(synced.error())));
+                               hosts_base::error_text(synced.error())));
   }
   return {};
 }
@@ -197,13 +208,14 @@ std::string WriteError::text() const {
 std::expected<void, WriteError> make_backup(const std::filesystem::path& store, std::string_view current,
                                             std::uint64_t& counter) {
   const auto folder = store / backups_name;
-  if (auto made = files::make_folders(folder, kFolderMode); !made) {
+  if (auto made = hosts_base::make_folders(folder, kFolderMode); !made) {
     return os_failure(WriteStep::MakingBackup, made.error());
   }
   ++counter;
   const auto name = fmt::format("hosts-{:024}-{:06}", nanoseconds_since_1970(), counter);
   // A backup need not survive a crash, so it is not synced.
-  if (auto kept = files::keep(folder / name, folder / kIncomingBackup, current, false); !kept) {
+  if (auto kept = hosts_base::write_atomically(folder / name, current, durable(folder / kIncomingBackup, false));
+      !kept) {
     return os_failure(WriteStep::MakingBackup, kept.error());
   }
 
@@ -247,7 +259,7 @@ std::expected<bool, WriteError> write(const Paths& paths, std::string_view conte
 }
 
 std::expected<bool, WriteError> restore(const Paths& paths, Platform& platform, std::uint64_t& counter) {
-  auto snapshot = files::read_file(paths.store / snapshot_name);
+  auto snapshot = hosts_base::read_file(paths.store / snapshot_name);
   if (!snapshot) {
     if (snapshot.error() == ENOENT) return false;
     return os_failure(WriteStep::ReadingSnapshot, snapshot.error());
@@ -255,7 +267,7 @@ std::expected<bool, WriteError> restore(const Paths& paths, Platform& platform, 
   auto changed = write(paths, *snapshot, platform, counter);
   if (!changed) return changed;
 
-  auto now = files::read_file(paths.target);
+  auto now = hosts_base::read_file(paths.target);
   if (!now) return os_failure(WriteStep::CheckingAgainstSnapshot, now.error());
   if (*now != *snapshot) {
     return failure(WriteStep::CheckingAgainstSnapshot,

@@ -68,16 +68,13 @@ void echo(std::string_view line) {
 }
 
 // Creates the folder and every missing ancestor; an existing one is fine.
+// The helper's are exactly 0755, the person's as the mask allows.
 bool make_folders(const std::filesystem::path& folder, Keeper keeper) {
   if (folder.empty()) return true;
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-  const auto parent = folder.parent_path();
-  if (parent != folder && !make_folders(parent, keeper)) return false;
-  const mode_t mode = keeper == Keeper::Helper ? 0755 : 0777;
-  if (::mkdir(folder.c_str(), mode) != 0) return errno == EEXIST;
-  if (keeper == Keeper::Helper && ::chmod(folder.c_str(), mode) != 0) return false;
-  return true;
+  if (keeper == Keeper::Helper) return hosts_base::make_folders(folder, 0755).has_value();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !error;
 }
 
 int open_for_appending(const std::filesystem::path& file, Keeper keeper) {
@@ -118,10 +115,9 @@ void note(const std::filesystem::path& file, std::string_view text, Keeper keepe
   const std::string line = record(text);
   echo(line);
   if (!make_folders(file.parent_path(), keeper)) return;
-  const int fd = open_for_appending(file, keeper);
-  if (fd < 0) return;
-  hosts_base::write_all(fd, line);
-  ::close(fd);
+  const hosts_base::Fd fd(open_for_appending(file, keeper));
+  if (!fd) return;
+  hosts_base::write_all(fd.get(), line);
 }
 
 void say(std::string_view text) {

@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,53 +13,15 @@
 namespace hosts_launcher {
 namespace {
 
-std::string error_text(int error) {
-  return std::system_category().message(error);
-}
-
-// Closes the descriptor when the scope ends.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports a failure to flush, which a write may only show here.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
+using hosts_base::error_text;
 
 // The whole content of a regular file as UTF-8 text, or the reason it could
-// not be had. O_NONBLOCK keeps a FIFO at that place from hanging the open.
-std::expected<std::string, std::string> read_text(const std::filesystem::path& path, int flags) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
-  if (!file.valid()) return std::unexpected(error_text(errno));
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return std::unexpected(error_text(errno));
-  if (!S_ISREG(info.st_mode)) return std::unexpected("not a regular file");
-  std::string bytes;
-  char buffer[65536];
-  while (true) {
-    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(error_text(errno));
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  if (!hosts_base::is_utf8(bytes)) return std::unexpected("stream did not contain valid UTF-8");
-  return bytes;
+// not be had.
+std::expected<std::string, std::string> read_text(const std::filesystem::path& path, hosts_base::Links links) {
+  auto bytes = hosts_base::read_file(path, links);
+  if (!bytes) return std::unexpected(error_text(bytes.error()));
+  if (!hosts_base::is_utf8(*bytes)) return std::unexpected("stream did not contain valid UTF-8");
+  return std::move(*bytes);
 }
 
 ProfileChange change_profile(const AddToProfile& plan) {
@@ -70,16 +30,15 @@ ProfileChange change_profile(const AddToProfile& plan) {
   const auto status = std::filesystem::status(plan.profile, ec);
   if (ec && status.type() != std::filesystem::file_type::not_found) return Failed{ec.message()};
   if (status.type() != std::filesystem::file_type::not_found) {
-    auto text = read_text(plan.profile, 0);
+    auto text = read_text(plan.profile, hosts_base::Links::Follow);
     if (!text) return Failed{text.error()};
     old = std::move(*text);
   }
   const std::string text = add_block(old, plan.block);
   // Follows a symbolic link on purpose: people keep their dotfiles elsewhere.
-  Descriptor file(::open(plan.profile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!file.valid()) return Failed{error_text(errno)};
-  if (const int error = hosts_base::write_all(file.get(), text)) return Failed{error_text(error)};
-  if (const int error = file.close()) return Failed{error_text(error)};
+  if (auto written = hosts_base::write_in_place(plan.profile, text); !written) {
+    return Failed{error_text(written.error())};
+  }
   return Added{plan.profile};
 }
 
@@ -100,7 +59,7 @@ std::expected<bool, InstallError> write_launcher(const std::filesystem::path& la
   bool replaced = false;
   if (::lstat(launcher.c_str(), &entry) == 0) {
     // Never through a symbolic link: the file it names is not at our place.
-    auto text = read_text(launcher, O_NOFOLLOW);
+    auto text = read_text(launcher, hosts_base::Links::Refuse);
     if (!text || text->find(launcher_marker) == std::string::npos) {
       return std::unexpected(NotOurs{launcher});
     }
@@ -109,14 +68,12 @@ std::expected<bool, InstallError> write_launcher(const std::filesystem::path& la
     return std::unexpected(Io{error_text(errno)});
   }
 
-  // O_EXCL for a new file, so one that appears meanwhile is not overwritten.
-  const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (replaced ? O_TRUNC : O_CREAT | O_EXCL);
-  Descriptor file(::open(launcher.c_str(), flags, 0755));
-  if (!file.valid()) return std::unexpected(Io{error_text(errno)});
-  if (const int error = hosts_base::write_all(file.get(), *script))
-    return std::unexpected(Io{error_text(error)});
-  if (::fchmod(file.get(), 0755) != 0) return std::unexpected(Io{error_text(errno)});
-  if (const int error = file.close()) return std::unexpected(Io{error_text(error)});
+  // A new file must be new, so one that appears meanwhile is not overwritten.
+  const hosts_base::InPlace how{
+      .mode = 0755, .links = hosts_base::Links::Refuse, .must_be_new = !replaced, .then_mode = 0755};
+  if (auto written = hosts_base::write_in_place(launcher, *script, how); !written) {
+    return std::unexpected(Io{error_text(written.error())});
+  }
   return replaced;
 }
 

@@ -76,12 +76,10 @@ void SafeWrite(benchmark::State& state) {
   state.counters["file_octets"] = static_cast<double>(scene.contents[0].size());
 }
 
-// The baseline: write, fsync, close, rename, and nothing else.
+// The baseline: write, sync, close, rename, and nothing else.
 bool write_sync_rename(const std::string& bytes, const std::string& temporary, const fs::path& target) {
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const bool ok = fd >= 0 && hosts_base::write_all(fd, bytes) == 0 && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  return ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+  return hosts_base::write_atomically(target, bytes, {.temporary = temporary, .mode = 0644, .sync = true})
+      .has_value();
 }
 
 void TemporarySyncRename(benchmark::State& state) {

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+#include "hosts_base/io.hpp"
+
 namespace hosts_privsep_macos::platform {
 namespace {
 
@@ -90,7 +92,7 @@ std::expected<hosts_helper_core::write::Flushed, std::string> MacPlatform::flush
     const auto ran = run(command);
     if (!ran) {
       return std::unexpected(fmt::format("{}: {}", command.program.string(),
-                                         std::error_code(ran.error(), std::generic_category()).message()));
+                                         hosts_base::error_text(ran.error())));
     }
     if (*ran == Ran::Succeeded) dropped = true;
   }

@@ -1,15 +1,9 @@
 #include "hosts_settings/settings.hpp"
-#include "hosts_base/io.hpp"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <toml++/toml.h>
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "hosts_base/io.hpp"
 #include "hosts_base/stop.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_paths/paths.hpp"
@@ -52,13 +46,9 @@ Settings Settings::read() {
 }
 
 Settings Settings::read_from(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return Settings{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Settings{};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Settings{};
-  return parse(text);
+  const auto text = hosts_base::read_file(path, hosts_base::Links::Follow);
+  if (!text) return Settings{};
+  return parse(*text);
 }
 
 Settings Settings::parse(std::string_view text) {
@@ -99,10 +89,7 @@ bool Settings::write() const {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool written = hosts_base::write_all(fd, render()) == 0;
-  return ::close(fd) == 0 && written;
+  return hosts_base::write_in_place(path, render()).has_value();
 }
 
 }  // namespace hosts_settings

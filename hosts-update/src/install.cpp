@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "hosts_base/io.hpp"
 #include "hosts_update/unpack.hpp"
 
 namespace hosts_update::install {
@@ -95,9 +96,7 @@ bool can_be_replaced(const fs::path& given) {
   auto parent = parent_of(bundle);
   if (!parent) return false;
   fs::path probe = *parent / probe_name;
-  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  ::close(fd);
+  if (!hosts_base::write_in_place(probe, "", {.links = hosts_base::Links::Refuse})) return false;
   ::unlink(probe.c_str());
   return true;
 }

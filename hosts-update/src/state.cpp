@@ -1,14 +1,7 @@
 #include "hosts_update/state.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <toml++/toml.h>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fmt/core.h>
@@ -27,15 +20,6 @@ struct Overloaded : F... {
 };
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
-
-std::optional<std::string> whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
-}
 
 // Each key may be absent; present, it must have its type and a time may not
 // lie before 1970. The values are plain 64-bit integers, so a huge one reads
@@ -79,10 +63,6 @@ std::optional<Fields> fields_of(std::string_view text) {
   }
 }
 
-std::string error_text(int error) {
-  return std::generic_category().message(error);
-}
-
 }  // namespace
 
 Time now() {
@@ -108,7 +88,7 @@ std::string debug(const Answer& answer) {
 }
 
 Knowledge Knowledge::read_from(const std::filesystem::path& path) {
-  auto text = whole_file(path);
+  auto text = hosts_base::read_file(path, hosts_base::Links::Follow);
   if (!text) return {};
   auto fields = fields_of(*text);
   if (!fields) return {};
@@ -128,13 +108,9 @@ std::expected<void, std::string> Knowledge::write_to(const std::filesystem::path
   }
   auto text = rendered(*this);
   if (!text) return std::unexpected(text.error());
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(fmt::format("cannot be opened: {}", error_text(errno)));
-  if (const int error = hosts_base::write_all(fd, *text); error != 0) {
-    ::close(fd);
-    return std::unexpected(fmt::format("cannot be written: {}", error_text(error)));
+  if (auto written = hosts_base::write_in_place(path, *text); !written) {
+    return std::unexpected(fmt::format("cannot be written: {}", hosts_base::error_text(written.error())));
   }
-  if (::close(fd) != 0) return std::unexpected(fmt::format("cannot be written: {}", error_text(errno)));
   return {};
 }
 

@@ -30,29 +30,7 @@ struct EntryCloser {
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  Fd& operator=(Fd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  // Closes now, so that a failure to close can be seen.
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
+using hosts_base::Fd;
 
 constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -111,12 +89,12 @@ bool is_link(std::uint32_t mode) {
 // through a link.
 std::optional<Fd> folder_at(int root, const std::vector<std::string>& parts, std::size_t count) {
   Fd here(::dup(root));
-  if (!here.ok()) return std::nullopt;
+  if (!here.is_open()) return std::nullopt;
   for (std::size_t i = 0; i < count; ++i) {
     const char* part = parts[i].c_str();
     if (::mkdirat(here.get(), part, 0777) != 0 && errno != EEXIST) return std::nullopt;
     Fd next(::openat(here.get(), part, folder_flags));
-    if (!next.ok()) return std::nullopt;
+    if (!next.is_open()) return std::nullopt;
     here = std::move(next);
   }
   return here;
@@ -180,7 +158,7 @@ class Unpacker {
     if (!entry) return NotOurPackage{};
     Fd file(::openat(parent->get(), parts.back().c_str(),
                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-    if (!file.ok()) return NotReplaced{};
+    if (!file.is_open()) return NotReplaced{};
     struct stat info;
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return NotReplaced{};
     for (;;) {
@@ -196,7 +174,7 @@ class Unpacker {
     }
     // Only the permission bits: no set-user, set-group or sticky bit.
     if (mode && ::fchmod(file.get(), static_cast<mode_t>(*mode & 0777)) != 0) return NotReplaced{};
-    if (!file.close()) return NotReplaced{};
+    if (file.close() != 0) return NotReplaced{};
     return std::nullopt;
   }
 
@@ -221,7 +199,7 @@ std::expected<std::filesystem::path, Refusal> unpack(const std::filesystem::path
   std::filesystem::create_directories(destination, made);
   if (made) return std::unexpected(NotReplaced{});
   Fd root(::open(destination.c_str(), folder_flags));
-  if (!root.ok()) return std::unexpected(NotReplaced{});
+  if (!root.is_open()) return std::unexpected(NotReplaced{});
 
   zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   if (count <= 0) return std::unexpected(NotOurPackage{});

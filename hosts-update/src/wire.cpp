@@ -46,15 +46,15 @@ struct Sink {
   bool over_limit = false;
 
   const std::filesystem::path* destination = nullptr;
-  int fd = -1;
+  hosts_base::Fd fd;
   bool cannot_open = false;
   bool cannot_write = false;
   bool cut = false;
   std::uint64_t written = 0;
 
   bool open_destination() {
-    fd = ::open(destination->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    cannot_open = fd < 0;
+    fd = hosts_base::Fd(::open(destination->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+    cannot_open = !fd;
     return !cannot_open;
   }
 
@@ -79,7 +79,7 @@ struct Sink {
       return size;
     }
     std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit - written));
-    if (room > 0 && hosts_base::write_all(fd, std::string_view(bytes, room)) != 0) {
+    if (room > 0 && hosts_base::write_all(fd.get(), std::string_view(bytes, room)) != 0) {
       cannot_write = true;
       return 0;
     }
@@ -201,16 +201,16 @@ std::expected<std::uint64_t, Reason> Wire::file(std::string_view address,
   if (sink.status_refused) return std::unexpected(refusal_of(request.status()));
   if (sink.cannot_open) return std::unexpected(state::NotThere{});
   bool failed = code != CURLE_OK && !(sink.cut && code == CURLE_WRITE_ERROR);
-  if (failed && sink.fd >= 0) {
+  if (failed && sink.fd) {
     // Once the copy has begun, any failure leaves no partial file behind.
-    ::close(sink.fd);
+    sink.fd.reset();
     ::unlink(destination.c_str());
     return std::unexpected(state::NoNetwork{});
   }
   if (failed) return std::unexpected(failure_of(code));
   if (!success(request.status())) return std::unexpected(refusal_of(request.status()));
-  if (sink.fd < 0 && !sink.open_destination()) return std::unexpected(state::NotThere{});
-  if (::close(sink.fd) != 0) {
+  if (!sink.fd && !sink.open_destination()) return std::unexpected(state::NotThere{});
+  if (sink.fd.close() != 0) {
     ::unlink(destination.c_str());
     return std::unexpected(state::NoNetwork{});
   }

@@ -14,13 +14,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "code_signing/check.hpp"
+#include "hosts_base/io.hpp"
 #include "code_signing/status.hpp"
 
 namespace fs = std::filesystem;
@@ -37,17 +36,13 @@ int fail(const std::string& message) {
 }
 
 std::optional<std::string> read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  auto text = hosts_base::read_file(path, hosts_base::Links::Follow);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 bool write_text(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out.flush());
+  return hosts_base::write_in_place(path, text).has_value();
 }
 
 int make_anchor(const fs::path& key_path, const fs::path& public_path) {

@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 #include <fmt/std.h>
 
+#include "hosts_base/io.hpp"
 #include "io.hpp"
 
 #ifndef SO_PEERPIDFD
@@ -202,7 +203,7 @@ struct Listener::State {
 namespace {
 
 std::string system_error(int error) {
-  return std::strerror(error);
+  return hosts_base::error_text(error);
 }
 
 // Binds, replacing only a socket whose listener has gone away.

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "files.hpp"
+#include "hosts_base/io.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_paths/paths.hpp"
 #include "service_manager/app_service.hpp"
@@ -93,7 +94,7 @@ std::expected<void, std::string> unregister_service(const std::string& label, co
   const std::filesystem::path home = hosts_paths::home_directory();
   const bool had_request = requested(home, label);
   if (had_request && ::unlink(daemon_request(home, label).c_str()) != 0) {
-    return std::unexpected("The request could not be taken back: " + files::error_text(errno));
+    return std::unexpected("The request could not be taken back: " + hosts_base::error_text(errno));
   }
   // Withdrawing the request does not stop a helper an administrator started.
   if (root_answers(daemon_socket(label))) {

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "files.hpp"
+#include "hosts_base/io.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_paths/paths.hpp"
 #include "service_manager/app_service.hpp"
@@ -28,7 +29,7 @@ Found look(const std::filesystem::path& entry, std::string_view identifier) {
     // What cannot be looked at may be somebody's; only a missing entry is free.
     return errno == ENOENT || errno == ENOTDIR ? Found::Nothing : Found::NotOurs;
   }
-  auto text = files::read_regular(entry, kLargestEntry);
+  auto text = hosts_base::read_file(entry, hosts_base::Links::Refuse, kLargestEntry);
   if (!text) return Found::NotOurs;
   const std::string marker = login_item_marker(identifier);
   std::string_view rest = *text;
@@ -138,7 +139,7 @@ std::expected<void, std::string> unregister_service(const std::string& identifie
       break;
   }
   if (::unlink(entry->c_str()) != 0) {
-    return std::unexpected("The login item could not be removed: " + files::error_text(errno));
+    return std::unexpected("The login item could not be removed: " + hosts_base::error_text(errno));
   }
   return {};
 }
