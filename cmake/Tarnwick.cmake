@@ -16,20 +16,33 @@ if(TARNWICK_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# tarnwick_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# A static library whose public headers live in include/ beside its sources.
+# tarnwick_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [INCLUDE dir])
+# A static library whose public headers live in include/ (or INCLUDE) beside
+# its sources; with no sources, a library of headers alone.
 function(tarnwick_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_INCLUDE)
+    set(ARG_INCLUDE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
   if(ARG_SOURCES)
     add_library(${name} STATIC ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE})
     target_compile_options(${name} PRIVATE ${TARNWICK_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${name} INTERFACE ${ARG_INCLUDE})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# tarnwick_testing_library(NAME [DEPS ...])
+# What a component offers the tests of itself and of others: headers in
+# testing/include/, sources, if any, in testing/src/.
+function(tarnwick_testing_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/testing/src/*.cpp)
+  tarnwick_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} INCLUDE ${CMAKE_CURRENT_SOURCE_DIR}/testing/include)
 endfunction()
 
 # tarnwick_test(NAME SOURCES ... [DEPS ...])

@@ -19,8 +19,8 @@
 #include "hosts_update/check.hpp"
 #include "hosts_update/version_standing.hpp"
 #include "one_line.hpp"
-#include "support/bundles.hpp"
-#include "support/tls_server.hpp"
+#include "hosts_update/testing/bundles.hpp"
+#include "hosts_update/testing/tls_server.hpp"
 
 namespace {
 

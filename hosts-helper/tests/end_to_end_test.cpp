@@ -12,7 +12,7 @@
 #include "hosts_identity_macos/identity.hpp"
 #include "run_program.hpp"
 #include "service_channel/socket.hpp"
-#include "signing_fixture.hpp"
+#include "code_signing/signing_fixture.hpp"
 
 namespace {
 

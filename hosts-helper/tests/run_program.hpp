@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "signing_fixture.hpp"
+#include "code_signing/signing_fixture.hpp"
 
 namespace helper_testing {
 

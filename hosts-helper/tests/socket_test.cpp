@@ -15,7 +15,7 @@
 #include "hosts_identity_macos/identity.hpp"
 #include "hosts_privsep_macos/platform.hpp"
 #include "run_program.hpp"
-#include "signing_fixture.hpp"
+#include "code_signing/signing_fixture.hpp"
 
 namespace {
 

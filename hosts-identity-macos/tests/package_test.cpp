@@ -8,7 +8,7 @@
 #include "code_signing/status.hpp"
 #include "hosts_identity_macos/anchored.hpp"
 #include "hosts_identity_macos/identity.hpp"
-#include "signing_fixture.hpp"
+#include "code_signing/signing_fixture.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <sstream>
 
-#include "../tests/support/tls_server.hpp"
-#include "../tests/support/zip_builder.hpp"
+#include "hosts_update/testing/tls_server.hpp"
+#include "hosts_update/testing/zip_builder.hpp"
 #include "hosts_testing/testing.hpp"
 #include "hosts_update/check.hpp"
 #include "hosts_update/fetch.hpp"

@@ -6,7 +6,7 @@
 #include "hosts_testing/testing.hpp"
 #include "hosts_update/check.hpp"
 #include "hosts_update/fetch.hpp"
-#include "support/tls_server.hpp"
+#include "hosts_update/testing/tls_server.hpp"
 
 namespace {
 

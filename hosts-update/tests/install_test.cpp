@@ -14,7 +14,7 @@
 #include "hosts_identity_macos/identity.hpp"
 #include "hosts_testing/testing.hpp"
 #include "hosts_update/install.hpp"
-#include "support/bundles.hpp"
+#include "hosts_update/testing/bundles.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "hosts_testing/testing.hpp"
 #include "hosts_update/unpack.hpp"
-#include "support/zip_builder.hpp"
+#include "hosts_update/testing/zip_builder.hpp"
 
 namespace {
 

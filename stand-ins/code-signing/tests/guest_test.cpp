@@ -3,7 +3,7 @@
 
 #include "code_signing/check.hpp"
 #include "code_signing/status.hpp"
-#include "signing_fixture.hpp"
+#include "code_signing/signing_fixture.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "signing_fixture.hpp"
+#include "code_signing/signing_fixture.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "signing_fixture.hpp"
+#include "code_signing/signing_fixture.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "code_signing/keys.hpp"
 #include "hosts_identity_macos/identity.hpp"
 #include "hosts_testing/testing.hpp"
-#include "zip_builder.hpp"
+#include "hosts_update/testing/zip_builder.hpp"
 
 namespace hosts_update_testing {
 
