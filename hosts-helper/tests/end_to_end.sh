@@ -11,6 +11,7 @@ client=$2
 stranger=$3
 socket=$4
 work=$5
+. "$(dirname "$0")/../../scripts/sandboxed/common.sh"
 
 mount -t overlay overlay -o "lowerdir=/etc,upperdir=$work/etc-upper,workdir=$work/etc-work" /etc
 mount --bind "$work/var" /var
@@ -22,18 +23,7 @@ for place in /etc /var /run; do
   fi
 done
 
-"$helper" 2>"$work/helper.stderr" &
-helper_pid=$!
-waited=0
-while [ ! -S "$socket" ]; do
-  waited=$((waited + 1))
-  if [ "$waited" -gt 500 ]; then
-    echo "the helper never listened" >&2
-    kill "$helper_pid" 2>/dev/null || true
-    exit 4
-  fi
-  sleep 0.01
-done
+start_helper "$helper" "$work/helper.stderr" "$socket" || exit 4
 
 {
   "$client" - apply dev "10.0.0.1 api.test"
@@ -47,5 +37,4 @@ cp /var/db/tarnwick/helper.log "$work/helper-log"
 cp /etc/hosts "$work/hosts-restored"
 if [ -e /var/db/tarnwick ]; then echo "the store is still there" >>"$work/answers"; fi
 
-kill "$helper_pid"
-wait "$helper_pid" || true
+stop_helper

@@ -15,28 +15,11 @@ loose=$2
 home=$3
 home_dev_on=$4
 out=$5
+. "$(dirname "$0")/../../../scripts/sandboxed/common.sh"
 
-for place in /etc /var /run; do
-  if [ -z "${TARNWICK_SANDBOX:-}" ] || [ ! -e "$place/$TARNWICK_SANDBOX" ]; then
-    echo "$place is not the sandbox's own" >&2
-    exit 70
-  fi
-done
+require_sandbox end_to_end.sh
 cp /etc/hosts "$out/hosts-before"
-
-"$programs/TarnwickHelper" 2>"$out/helper.stderr" &
-helper_pid=$!
-socket=/run/com.example.Tarnwick.helper.sock
-waited=0
-while [ ! -S "$socket" ]; do
-  waited=$((waited + 1))
-  if [ "$waited" -gt 500 ]; then
-    echo "the helper never listened" >&2
-    kill "$helper_pid" 2>/dev/null || true
-    exit 71
-  fi
-  sleep 0.01
-done
+start_helper "$programs/TarnwickHelper" "$out/helper.stderr" || exit 71
 
 # step NAME HOME PROGRAM ARGUMENTS...
 step() {
@@ -57,6 +40,5 @@ step off "$home_dev_on" "$programs/tarnwick-cli" off Dev
 step loose "$home" "$loose" toggle Staging
 
 # The journal is whole once the helper has stopped.
-kill "$helper_pid"
-wait "$helper_pid" || true
+stop_helper
 cp /var/db/tarnwick/helper.log "$out/helper.log"
