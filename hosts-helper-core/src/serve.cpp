@@ -104,7 +104,7 @@ struct Serving {
 }  // namespace
 
 std::filesystem::path journal_file(const write::Paths& paths) {
-  return paths.store / hosts_paths::helper_log_file().filename();
+  return hosts_paths::helper_log_file(paths.store);
 }
 
 Bytes serve(Shared& shared, const std::optional<AuditToken>& token, std::span<const std::uint8_t> payload,

@@ -24,7 +24,6 @@ constexpr mode_t kFileMode = 0644;
 // A backup is written under this name first; rotation never counts it, so a
 // half-written backup never carries a backup's name.
 constexpr std::string_view kIncomingBackup = "incoming";
-constexpr std::string_view kIncomingSnapshot = "before-first-apply.incoming";
 constexpr std::string_view kTemporaryInfix = ".tarnwick-";
 
 std::unexpected<WriteError> failure(WriteStep step, std::string detail) {
@@ -114,13 +113,15 @@ std::expected<std::string, WriteError> read_current(const Paths& paths, Platform
 // is written must never leave a truncated snapshot that a removal would
 // later put back as the hosts file.
 std::expected<void, WriteError> keep_snapshot(const std::filesystem::path& store, std::string_view current) {
-  const auto snapshot = store / snapshot_name;
+  const auto snapshot = hosts_paths::snapshot_file(store);
+  auto incoming = snapshot;
+  incoming += ".incoming";
   struct stat info {};
   if (::lstat(snapshot.c_str(), &info) == 0) return {};
   if (auto made = hosts_base::make_folders(store, kFolderMode); !made) {
     return os_failure(WriteStep::KeepingSnapshot, made.error());
   }
-  if (auto kept = hosts_base::write_atomically(snapshot, current, durable(store / kIncomingSnapshot, true)); !kept) {
+  if (auto kept = hosts_base::write_atomically(snapshot, current, durable(incoming, true)); !kept) {
     return os_failure(WriteStep::KeepingSnapshot, kept.error());
   }
   return {};
@@ -207,7 +208,7 @@ std::string WriteError::text() const {
 
 std::expected<void, WriteError> make_backup(const std::filesystem::path& store, std::string_view current,
                                             std::uint64_t& counter) {
-  const auto folder = store / backups_name;
+  const auto folder = hosts_paths::backups_directory(store);
   if (auto made = hosts_base::make_folders(folder, kFolderMode); !made) {
     return os_failure(WriteStep::MakingBackup, made.error());
   }
@@ -259,7 +260,7 @@ std::expected<bool, WriteError> write(const Paths& paths, std::string_view conte
 }
 
 std::expected<bool, WriteError> restore(const Paths& paths, Platform& platform, std::uint64_t& counter) {
-  auto snapshot = hosts_base::read_file(paths.store / snapshot_name);
+  auto snapshot = hosts_base::read_file(hosts_paths::snapshot_file(paths.store));
   if (!snapshot) {
     if (snapshot.error() == ENOENT) return false;
     return os_failure(WriteStep::ReadingSnapshot, snapshot.error());

@@ -46,14 +46,14 @@ std::filesystem::path launcher_path(const std::optional<std::filesystem::path>& 
 std::filesystem::path store_directory() {
   return kStore;
 }
-std::filesystem::path snapshot_file() {
-  return store_directory() / "before-first-apply";
+std::filesystem::path snapshot_file(const std::filesystem::path& store) {
+  return store / "before-first-apply";
 }
-std::filesystem::path helper_log_file() {
-  return store_directory() / "helper.log";
+std::filesystem::path helper_log_file(const std::filesystem::path& store) {
+  return store / "helper.log";
 }
-std::filesystem::path backups_directory() {
-  return store_directory() / "backups";
+std::filesystem::path backups_directory(const std::filesystem::path& store) {
+  return store / "backups";
 }
 
 std::filesystem::path system_file() {

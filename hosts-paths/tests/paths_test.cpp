@@ -107,6 +107,10 @@ TEST(Paths, HelperAndSystemPathsNeverDependOnTheEnvironment) {
     EXPECT_EQ(hosts_paths::backups_directory().string(), "/var/db/tarnwick/backups");
     EXPECT_EQ(hosts_paths::system_file().string(), "/etc/hosts");
   }
+  // A test's store holds the same names.
+  EXPECT_EQ(hosts_paths::snapshot_file("/t/store").string(), "/t/store/before-first-apply");
+  EXPECT_EQ(hosts_paths::helper_log_file("/t/store").string(), "/t/store/helper.log");
+  EXPECT_EQ(hosts_paths::backups_directory("/t/store").string(), "/t/store/backups");
 }
 
 }  // namespace

@@ -53,9 +53,6 @@ struct WriteError {
   friend bool operator==(const WriteError&, const WriteError&) = default;
 };
 
-// Names inside the store.
-inline constexpr std::string_view snapshot_name = "before-first-apply";
-inline constexpr std::string_view backups_name = "backups";
 // How many backups are kept.
 inline constexpr std::size_t backups_kept = 10;
 

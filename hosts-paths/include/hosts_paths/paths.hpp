@@ -26,11 +26,12 @@ std::filesystem::path launcher_directory();  // home / ".local" / "bin"
 // else launcher_directory() / "tarnwick".
 std::filesystem::path launcher_path(const std::optional<std::filesystem::path>& folder = std::nullopt);
 
-// The helper's own files; these never depend on the environment.
+// The helper's own files; these never depend on the environment. A store
+// other than the helper's (a test's) holds them under the same names.
 std::filesystem::path store_directory();
-std::filesystem::path snapshot_file();
-std::filesystem::path helper_log_file();
-std::filesystem::path backups_directory();
+std::filesystem::path snapshot_file(const std::filesystem::path& store = store_directory());
+std::filesystem::path helper_log_file(const std::filesystem::path& store = store_directory());
+std::filesystem::path backups_directory(const std::filesystem::path& store = store_directory());
 
 std::filesystem::path system_file();  // the system hosts file
 
