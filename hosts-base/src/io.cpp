@@ -22,6 +22,9 @@ int Fd::close() {
   return result == 0 || errno == EINTR ? 0 : errno;
 }
 
+namespace {
+
+// Everything from the descriptor's current position.
 std::expected<std::string, int> read_all(int fd, std::size_t limit) {
   struct stat info {};
   std::size_t expected_size = 0;
@@ -58,6 +61,8 @@ std::expected<std::string, int> read_all(int fd, std::size_t limit) {
   if (error != 0) return std::unexpected(error);
   return bytes;
 }
+
+}  // namespace
 
 std::expected<std::string, int> read_file(const std::filesystem::path& path, Links links, std::size_t limit) {
   const int no_follow = links == Links::Refuse ? O_NOFOLLOW : 0;

@@ -31,9 +31,7 @@ int main_with(const std::vector<std::string>& arguments, const run::Seams& seams
 }
 
 int main(const std::vector<std::string>& arguments) {
-  const auto parsed = parse::parse(arguments);
-  if (!parsed) return print(outcome::CommandOutcome::for_parse_failure(parsed.error()));
-  return print(run::run(*parsed));
+  return main_with(arguments, run::system_seams());
 }
 
 }  // namespace hosts_cli::entry

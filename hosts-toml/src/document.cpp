@@ -75,12 +75,6 @@ void Document::header_name(std::string_view name) {
   text_ += name;
 }
 
-void Document::table_header(std::string_view name) {
-  text_.push_back('[');
-  header_name(name);
-  text_ += "]\n";
-}
-
 void Document::array_of_tables_header(std::string_view name) {
   text_ += "[[";
   header_name(name);

@@ -21,7 +21,6 @@ TEST(Document, WritesExactlyTheLinesAskedFor) {
   doc.assign("negative", Value::integer(-5));
   doc.assign("flag", Value::boolean(false));
   doc.assign("odd key", Value::text("x"));
-  doc.table_header("table.inner");
   doc.array_of_tables_header("sets");
   doc.empty_array("none");
   doc.open_array("entries");
@@ -39,7 +38,6 @@ TEST(Document, WritesExactlyTheLinesAskedFor) {
             "negative = -5\n"
             "flag = false\n"
             "\"odd key\" = \"x\"\n"
-            "[table.inner]\n"
             "[[sets]]\n"
             "none = []\n"
             "entries = [\n"
@@ -83,7 +81,7 @@ TEST(Document, SpoiledByWhatTomlCannotHold) {
   EXPECT_TRUE(spoiled([](Document& d) { d.comment("two\nlines"); }));
   EXPECT_TRUE(spoiled([](Document& d) { d.comment("carriage\rreturn"); }));
   EXPECT_TRUE(spoiled([](Document& d) { d.assign("", Value::integer(1)); }));
-  EXPECT_TRUE(spoiled([](Document& d) { d.table_header("a..b"); }));
+  EXPECT_TRUE(spoiled([](Document& d) { d.array_of_tables_header("a..b"); }));
   EXPECT_TRUE(spoiled([](Document& d) { d.array_of_tables_header(""); }));
   EXPECT_TRUE(spoiled([](Document& d) { d.inline_table_item({{"k", Value::text("\xff")}}); }));
   EXPECT_FALSE(spoiled([](Document& d) { d.comment("fine"); }));

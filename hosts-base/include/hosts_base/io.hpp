@@ -55,15 +55,11 @@ class Fd {
 // Whether a symbolic link at the path's last component is followed.
 enum class Links { Follow, Refuse };
 
-// Reads everything from the descriptor's current position; more than `limit`
-// octets is EFBIG.
-std::expected<std::string, int> read_all(int fd,
-                                         std::size_t limit = std::numeric_limits<std::size_t>::max());
-
 // The whole content of the regular file at the path. The open never blocks
 // on a FIFO and never takes a terminal as the controlling one; with
 // Links::Refuse a link at the path is ELOOP. Anything there but a regular
-// file is EISDIR for a folder and not_a_regular_file otherwise.
+// file is EISDIR for a folder and not_a_regular_file otherwise; more than
+// `limit` octets is EFBIG.
 std::expected<std::string, int> read_file(const std::filesystem::path& path, Links links = Links::Refuse,
                                           std::size_t limit = std::numeric_limits<std::size_t>::max());
 

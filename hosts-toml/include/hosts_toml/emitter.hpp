@@ -58,8 +58,7 @@ class Document {
   void assign(std::string_view key, const Value& value);
   // key = []
   void empty_array(std::string_view key);
-  // [name] and [[name]]; the name is dotted bare keys such as "sets.entries".
-  void table_header(std::string_view name);
+  // [[name]]; the name is dotted bare keys such as "sets.entries".
   void array_of_tables_header(std::string_view name);
   // An array with one inline table per line:
   //   key = [
