@@ -17,6 +17,7 @@
 
 #include "hosts_helper_core/write.hpp"
 #include "hosts_testing/testing.hpp"
+#include "recording_platform.hpp"
 
 namespace {
 
@@ -24,24 +25,6 @@ namespace fs = std::filesystem;
 using hosts_helper_core::write::Paths;
 using hosts_testing::read_file;
 using hosts_testing::write_file;
-
-class RenamingPlatform : public hosts_helper_core::write::Platform {
- public:
-  std::expected<void, std::error_code> restore_permissions(const fs::path& path) override {
-    if (::chmod(path.c_str(), 0644) != 0)
-      return std::unexpected(std::error_code(errno, std::generic_category()));
-    return {};
-  }
-  std::expected<void, std::error_code> replace(const fs::path& from, const fs::path& to) override {
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-      return std::unexpected(std::error_code(errno, std::generic_category()));
-    }
-    return {};
-  }
-  std::expected<hosts_helper_core::write::Flushed, std::string> flush_name_cache() override {
-    return hosts_helper_core::write::Flushed::NothingThere;
-  }
-};
 
 // Large enough that a kill often lands in the middle of writing a copy.
 std::string content(char fill, std::size_t lines) {
@@ -57,7 +40,7 @@ std::string content(char fill, std::size_t lines) {
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The parent's clock starts once the writer is about to write.
   if (::write(ready, "r", 1) != 1) ::_exit(3);
-  RenamingPlatform platform;
+  hosts_helper_core::testing::RecordingPlatform platform;
   std::uint64_t counter = 0;
   for (std::uint64_t i = 0;; ++i) {
     if (!hosts_helper_core::write::write(paths, i % 2 == 0 ? a : b, platform, counter)) ::_exit(2);
@@ -95,7 +78,7 @@ TEST(CrashSafety, KilledWritersLeaveOldOrNewContentWhole) {
   int survived = 0;
   int before_any_change = 0;
   int while_snapshotting = 0;
-  RenamingPlatform platform;
+  hosts_helper_core::testing::RecordingPlatform platform;
   std::uint64_t counter = 0;
 
   for (int round = 0; round < kRounds; ++round) {
