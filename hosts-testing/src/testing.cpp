@@ -1,9 +1,9 @@
 #include "hosts_testing/testing.hpp"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "hosts_base/io.hpp"
 
 namespace hosts_testing {
 
@@ -44,17 +44,17 @@ ScopedEnv::~ScopedEnv() {
 }
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-  out << bytes;
+  if (auto written = hosts_base::write_in_place(path, bytes); !written) {
+    throw std::runtime_error("cannot write " + path.string() + ": " + hosts_base::error_text(written.error()));
+  }
 }
 
 std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  auto bytes = hosts_base::read_file(path, hosts_base::Links::Follow);
+  if (!bytes) {
+    throw std::runtime_error("cannot read " + path.string() + ": " + hosts_base::error_text(bytes.error()));
+  }
+  return std::move(*bytes);
 }
 
 }  // namespace hosts_testing
