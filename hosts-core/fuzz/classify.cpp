@@ -32,7 +32,9 @@ void compare_roads(std::string_view text) {
     return;
   }
   require(kind != line::Kind::Refused, "the quick road refused what the worded road took");
-  if (std::holds_alternative<line::Blank>(*worded)) require(kind == line::Kind::Blank, "roads differ on blank");
+  if (std::holds_alternative<line::Blank>(*worded)) {
+    require(kind == line::Kind::Blank, "roads differ on a blank line");
+  }
   if (std::holds_alternative<line::Comment>(*worded)) {
     require(kind == line::Kind::Comment, "roads differ on a comment");
   }

@@ -215,8 +215,8 @@ std::expected<void, WriteError> make_backup(const std::filesystem::path& store, 
   ++counter;
   const auto name = fmt::format("hosts-{:024}-{:06}", nanoseconds_since_1970(), counter);
   // A backup need not survive a crash, so it is not synced.
-  if (auto kept = hosts_base::write_atomically(folder / name, current, durable(folder / kIncomingBackup, false));
-      !kept) {
+  const auto how = durable(folder / kIncomingBackup, false);
+  if (auto kept = hosts_base::write_atomically(folder / name, current, how); !kept) {
     return os_failure(WriteStep::MakingBackup, kept.error());
   }
 

@@ -17,7 +17,8 @@ using hosts_base::error_text;
 
 // The whole content of a regular file as UTF-8 text, or the reason it could
 // not be had.
-std::expected<std::string, std::string> read_text(const std::filesystem::path& path, hosts_base::Links links) {
+std::expected<std::string, std::string> read_text(const std::filesystem::path& path,
+                                                 hosts_base::Links links) {
   auto bytes = hosts_base::read_file(path, links);
   if (!bytes) return std::unexpected(error_text(bytes.error()));
   if (!hosts_base::is_utf8(*bytes)) return std::unexpected("stream did not contain valid UTF-8");

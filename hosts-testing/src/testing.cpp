@@ -45,7 +45,8 @@ ScopedEnv::~ScopedEnv() {
 
 void write_file(const std::filesystem::path& path, const std::string& bytes) {
   if (auto written = hosts_base::write_in_place(path, bytes); !written) {
-    throw std::runtime_error("cannot write " + path.string() + ": " + hosts_base::error_text(written.error()));
+    throw std::runtime_error("cannot write " + path.string() + ": " +
+                             hosts_base::error_text(written.error()));
   }
 }
 

@@ -53,7 +53,8 @@ struct Sink {
   std::uint64_t written = 0;
 
   bool open_destination() {
-    fd = hosts_base::Fd(::open(destination->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+    constexpr int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
+    fd = hosts_base::Fd(::open(destination->c_str(), flags, 0666));
     cannot_open = !fd;
     return !cannot_open;
   }

@@ -104,10 +104,10 @@ std::expected<void, int> write_atomically(const std::filesystem::path& path, std
 
 // How write_in_place goes about it.
 struct InPlace {
-  mode_t mode = 0666;                  // a new file's mode, as the mask allows
-  Links links = Links::Follow;         // whether a link at the path is written through
-  bool must_be_new = false;            // EEXIST when something is there already
-  std::optional<mode_t> then_mode{};   // set exactly once the content is written
+  mode_t mode = 0666;                 // a new file's mode, as the mask allows
+  Links links = Links::Follow;        // whether a link at the path is written through
+  bool must_be_new = false;           // EEXIST when something is there already
+  std::optional<mode_t> then_mode{};  // set exactly once the content is written
 };
 
 // Writes the bytes over the file at the path: created when missing,
