@@ -1,4 +1,5 @@
 #include "hosts_update/unpack.hpp"
+#include "hosts_base/freed.hpp"
 #include "hosts_base/io.hpp"
 
 #include <fcntl.h>
@@ -21,14 +22,8 @@ using install::NotOurPackage;
 using install::NotReplaced;
 using install::Refusal;
 
-struct ArchiveCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct EntryCloser {
-  void operator()(zip_file_t* entry) const { zip_fclose(entry); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
+using Archive = std::unique_ptr<zip_t, hosts_base::Freed<zip_discard>>;
+using Entry = std::unique_ptr<zip_file_t, hosts_base::Freed<zip_fclose>>;
 
 using hosts_base::Fd;
 

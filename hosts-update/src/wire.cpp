@@ -9,20 +9,15 @@
 
 #include <fmt/core.h>
 
+#include "hosts_base/freed.hpp"
 #include "hosts_base/io.hpp"
 #include "hosts_update/fetch.hpp"
 
 namespace hosts_update::fetch {
 namespace {
 
-struct CurlDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using Handle = std::unique_ptr<CURL, CurlDeleter>;
-using List = std::unique_ptr<curl_slist, ListDeleter>;
+using Handle = std::unique_ptr<CURL, hosts_base::Freed<curl_easy_cleanup>>;
+using List = std::unique_ptr<curl_slist, hosts_base::Freed<curl_slist_free_all>>;
 
 bool success(long status) {
   return status >= 200 && status <= 299;

@@ -27,6 +27,8 @@
 #include <utility>
 #include <vector>
 
+#include "hosts_base/freed.hpp"
+
 namespace hosts_update_testing {
 
 // A certificate authority and one server certificate it signed, in PEM.
@@ -38,18 +40,9 @@ struct Authority {
 
 namespace detail {
 
-struct KeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct CertFree {
-  void operator()(X509* cert) const { X509_free(cert); }
-};
-struct BioFree {
-  void operator()(BIO* bio) const { BIO_free(bio); }
-};
-using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
-using Cert = std::unique_ptr<X509, CertFree>;
-using Bio = std::unique_ptr<BIO, BioFree>;
+using Key = std::unique_ptr<EVP_PKEY, hosts_base::Freed<EVP_PKEY_free>>;
+using Cert = std::unique_ptr<X509, hosts_base::Freed<X509_free>>;
+using Bio = std::unique_ptr<BIO, hosts_base::Freed<BIO_free>>;
 
 inline void require(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
