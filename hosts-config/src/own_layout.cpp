@@ -119,9 +119,17 @@ class Cursor {
       } else if (c == '\\' && quote == '"') {
         if (!escape(out)) return false;
       } else if (plain(c, multi_line)) {
+        // The run of bytes up to the next that needs a look of its own.
+        std::size_t run = 1;
+        while (run < rest_.size()) {
+          const auto next = static_cast<unsigned char>(rest_[run]);
+          if (next == static_cast<unsigned char>(quote) || next == '\\' || !plain(next, multi_line)) break;
+          high = high || next >= 0x80;
+          ++run;
+        }
         high = high || c >= 0x80;
-        out.push_back(static_cast<char>(c));
-        rest_.remove_prefix(1);
+        out.append(rest_.data(), run);
+        rest_.remove_prefix(run);
       } else {
         return false;
       }
