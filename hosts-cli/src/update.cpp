@@ -12,6 +12,7 @@
 #include "hosts_launcher/launcher.hpp"
 #include "hosts_registration/macos.hpp"
 #include "hosts_update/check.hpp"
+#include "hosts_update/libraries.hpp"
 #include "hosts_update/mine.hpp"
 #include "hosts_update/version_standing.hpp"
 
@@ -158,6 +159,14 @@ CommandOutcome perform_update(hosts_update::fetch::Fetch& fetcher, hosts_update:
 CommandOutcome run_update() {
   const auto executable = own_path();
   if (!executable) return no_own_path(executable.error());
+  // The libraries are opened only here; without one, say which instead of
+  // failing every request.
+  if (const auto loaded = hosts_update::libraries::load(); !loaded) {
+    return CommandOutcome::line(code::could_not,
+                                "Updating needs a library that could not be loaded: " + loaded.error());
+  }
+  // Set up before any thread of the update starts.
+  hosts_update::fetch::prepare();
   hosts_update::fetch::Wire fetcher;
   AsTheHelperWould judge;
   RegisterAgain reregister;

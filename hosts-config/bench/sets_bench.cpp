@@ -1,12 +1,20 @@
 // Reading and writing a sets file of 256 sets and 30,000 lines, and one ten
 // times that size to show the cost grows linearly. Writing includes its read
-// of the file on disk (the check for a newer schema) and the sync.
+// of the file on disk (the check for a newer schema) and the sync. Reading
+// is also shown through the TOML reader alone, and beside its floor: reading
+// the file's bytes.
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
 
 #include "hosts_config/configuration.hpp"
+#include "hosts_config/reading.hpp"
 #include "hosts_testing/testing.hpp"
 
 namespace {
@@ -43,6 +51,13 @@ void Parse(benchmark::State& state) {
   set_counters(state, text);
 }
 
+void ParseAsToml(benchmark::State& state) {
+  const std::string text = sample(state.range(0), state.range(1)).render();
+  benchmark::DoNotOptimize(hosts_config::reading::as_toml(text));
+  for (auto _ : state) benchmark::DoNotOptimize(hosts_config::reading::as_toml(text));
+  set_counters(state, text);
+}
+
 void Render(benchmark::State& state) {
   const Configuration configuration = sample(state.range(0), state.range(1));
   for (auto _ : state) benchmark::DoNotOptimize(configuration.render());
@@ -66,11 +81,58 @@ void WriteFile(benchmark::State& state) {
   set_counters(state, configuration.render());
 }
 
+// The floor: the file's bytes into memory, and nothing more.
+std::string bytes_of(const std::filesystem::path& path) {
+  std::string bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (fd < 0 || ::fstat(fd, &status) != 0) return bytes;
+  bytes.resize(static_cast<std::size_t>(status.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
+  return bytes;
+}
+
+// The whole read of a sets file of 256 sets of 120 lines (about 2 MB), and in
+// the same iterations the floor; the time shown is the read's, the floor's
+// beside it in "bytes_ms", and "ratio" the one over the other.
+void ReadFileBesideItsBytes(benchmark::State& state) {
+  using clock = std::chrono::steady_clock;
+  hosts_testing::TempDir folder;
+  const Configuration configuration = sample(256, 256 * 120);
+  if (!configuration.write_to(folder / "sets")) state.SkipWithError("could not write the file");
+  benchmark::DoNotOptimize(Configuration::read_from(folder / "sets"));
+  std::chrono::duration<double> reading{}, floor{};
+  for (auto _ : state) {
+    const auto start = clock::now();
+    benchmark::DoNotOptimize(bytes_of(folder / "sets"));
+    const auto between = clock::now();
+    benchmark::DoNotOptimize(Configuration::read_from(folder / "sets"));
+    const auto end = clock::now();
+    floor += between - start;
+    reading += end - between;
+    state.SetIterationTime(std::chrono::duration<double>(end - between).count());
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["MB"] = static_cast<double>(configuration.render().size()) / 1e6;
+  state.counters["read_ms"] = reading.count() / runs * 1e3;
+  state.counters["bytes_ms"] = floor.count() / runs * 1e3;
+  state.counters["ratio"] = reading.count() / floor.count();
+}
+
 #define SIZES Args({256, 30'000})->Args({2'560, 300'000})->Unit(benchmark::kMillisecond)
 BENCHMARK(Parse)->SIZES;
+BENCHMARK(ParseAsToml)->SIZES;
 BENCHMARK(Render)->SIZES;
 BENCHMARK(ReadFile)->SIZES;
 BENCHMARK(WriteFile)->SIZES;
+BENCHMARK(ReadFileBesideItsBytes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
-// Reading a sets file's text: TOML into the on-disk records, then the
-// schema version, then the identifiers.
+// Reading a sets file's text: into the on-disk records (by the reader of
+// the writer's own layout, or else by the TOML reader), then the schema
+// version, then the identifiers.
 
 #include <fmt/format.h>
 
@@ -10,6 +11,8 @@
 
 #include "hosts_base/text.hpp"
 #include "hosts_config/configuration.hpp"
+#include "hosts_config/reading.hpp"
+#include "own_layout.hpp"
 
 namespace hosts_config {
 namespace {
@@ -180,16 +183,13 @@ std::expected<OnDisk, Fault> read_toml(std::string_view text) {
   }
 }
 
-}  // namespace
-
-std::expected<Configuration, RefusalReason> Configuration::parse(std::string_view text) {
-  auto disk = read_toml(text);
-  if (!disk) return std::unexpected(not_a_configuration(disk.error()));
-  if (disk->version > current_schema) return std::unexpected(refusal::WrittenByNewer{disk->version});
+// The records, once read: the schema version, then the identifiers.
+std::expected<Configuration, RefusalReason> settled(OnDisk disk) {
+  if (disk.version > current_schema) return std::unexpected(refusal::WrittenByNewer{disk.version});
 
   Configuration configuration;
-  configuration.sets.reserve(disk->sets.size());
-  for (DiskSet& read : disk->sets) {
+  configuration.sets.reserve(disk.sets.size());
+  for (DiskSet& read : disk.sets) {
     ConfiguredSet set;
     set.name = std::move(read.name);
     set.id = read.id.value_or(0);
@@ -200,10 +200,10 @@ std::expected<Configuration, RefusalReason> Configuration::parse(std::string_vie
   // A stated identifier may not repeat one before it; a set without one
   // counts as 0 here, so "id = 0" after an unnumbered set is a repeat.
   std::unordered_set<std::uint64_t> seen;
-  seen.reserve(disk->sets.size());
-  for (std::size_t i = 0; i < disk->sets.size(); ++i) {
+  seen.reserve(disk.sets.size());
+  for (std::size_t i = 0; i < disk.sets.size(); ++i) {
     const std::uint64_t id = configuration.sets[i].id;
-    if (disk->sets[i].id && seen.contains(id)) return std::unexpected(refusal::DuplicateIdentifier{id});
+    if (disk.sets[i].id && seen.contains(id)) return std::unexpected(refusal::DuplicateIdentifier{id});
     seen.insert(id);
     configuration.highest_id = std::max(configuration.highest_id, id);
   }
@@ -212,6 +212,29 @@ std::expected<Configuration, RefusalReason> Configuration::parse(std::string_vie
     if (set.id == 0) set.id = ++configuration.highest_id;
   }
   return configuration;
+}
+
+}  // namespace
+
+namespace reading {
+
+std::optional<std::expected<Configuration, RefusalReason>> in_own_layout(std::string_view text) {
+  auto disk = read_own_layout(text);
+  if (!disk) return std::nullopt;
+  return settled(std::move(*disk));
+}
+
+std::expected<Configuration, RefusalReason> as_toml(std::string_view text) {
+  auto disk = read_toml(text);
+  if (!disk) return std::unexpected(not_a_configuration(disk.error()));
+  return settled(std::move(*disk));
+}
+
+}  // namespace reading
+
+std::expected<Configuration, RefusalReason> Configuration::parse(std::string_view text) {
+  if (auto read = reading::in_own_layout(text)) return std::move(*read);
+  return reading::as_toml(text);
 }
 
 }  // namespace hosts_config

@@ -1,6 +1,7 @@
 #include "hosts_base/stop.hpp"
 #include "hosts_config/configuration.hpp"
 #include "hosts_toml/emitter.hpp"
+#include "layout.hpp"
 
 namespace hosts_config {
 
@@ -14,10 +15,7 @@ std::string Configuration::render() const {
   }
   doc.reserve(bytes);
 
-  doc.comment("tarnwick \u2014 the sets you own.");
-  doc.comment("");
-  doc.comment("Yours to edit. The product reads this file and writes the managed block of the system");
-  doc.comment("hosts file from it, never the other way round. `on` says the entry is in force.");
+  for (const std::string_view line : layout::header_comment) doc.comment(line);
   doc.blank_line();
   doc.assign("version", Value::unsigned_integer(current_schema));
   if (sets.empty()) doc.empty_array("sets");

@@ -1,11 +1,10 @@
 #include "hosts_update/unpack.hpp"
-#include "hosts_base/freed.hpp"
 #include "hosts_base/io.hpp"
+#include "loaded.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cerrno>
 #include <memory>
@@ -22,8 +21,14 @@ using install::NotOurPackage;
 using install::NotReplaced;
 using install::Refusal;
 
-using Archive = std::unique_ptr<zip_t, hosts_base::Freed<zip_discard>>;
-using Entry = std::unique_ptr<zip_file_t, hosts_base::Freed<zip_fclose>>;
+struct ArchiveCloser {
+  void operator()(zip_t* archive) const { libraries::zip()->discard(archive); }
+};
+struct EntryCloser {
+  void operator()(zip_file_t* entry) const { libraries::zip()->fclose(entry); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
 
 using hosts_base::Fd;
 
@@ -97,7 +102,8 @@ std::optional<Fd> folder_at(int root, const std::vector<std::string>& parts, std
 
 class Unpacker {
  public:
-  Unpacker(zip_t* archive, int root, std::uint64_t cap) : archive_(archive), root_(root), cap_(cap) {}
+  Unpacker(const libraries::Zip& zip, zip_t* archive, int root, std::uint64_t cap)
+      : zip_(&zip), archive_(archive), root_(root), cap_(cap) {}
 
   // Refuses early when the sizes the archive declares already pass the cap;
   // the bytes really written are counted again as they come.
@@ -105,8 +111,8 @@ class Unpacker {
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
       zip_stat_t stat;
-      zip_stat_init(&stat);
-      if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &stat) != 0) return NotOurPackage{};
+      zip_->stat_init(&stat);
+      if (zip_->stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &stat) != 0) return NotOurPackage{};
       if ((stat.valid & ZIP_STAT_SIZE) != 0) {
         if (stat.size > cap_ - total) return NotOurPackage{};
         total += stat.size;
@@ -116,7 +122,7 @@ class Unpacker {
   }
 
   std::optional<Refusal> take(zip_uint64_t index) {
-    const char* raw = zip_get_name(archive_, index, 0);
+    const char* raw = zip_->get_name(archive_, index, 0);
     if (raw == nullptr) return NotOurPackage{};
     std::string_view name(raw);
     auto parts = components_of(name);
@@ -125,7 +131,7 @@ class Unpacker {
 
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive_, index, 0, &system, &attributes) != 0)
+    if (zip_->file_get_external_attributes(archive_, index, 0, &system, &attributes) != 0)
       return NotOurPackage{};
     auto mode = mode_of(system, attributes);
     if (mode && is_link(*mode)) return NotOurPackage{};
@@ -149,7 +155,7 @@ class Unpacker {
                                     std::optional<std::uint32_t> mode) {
     auto parent = folder_at(root_, parts, parts.size() - 1);
     if (!parent) return NotReplaced{};
-    Entry entry(zip_fopen_index(archive_, index, 0));
+    Entry entry(zip_->fopen_index(archive_, index, 0));
     if (!entry) return NotOurPackage{};
     Fd file(::openat(parent->get(), parts.back().c_str(),
                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
@@ -157,7 +163,7 @@ class Unpacker {
     struct stat info;
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return NotReplaced{};
     for (;;) {
-      zip_int64_t got = zip_fread(entry.get(), buffer_.data(), buffer_.size());
+      zip_int64_t got = zip_->fread(entry.get(), buffer_.data(), buffer_.size());
       if (got < 0) return NotOurPackage{};  // damaged or undecodable data
       if (got == 0) break;
       auto size = static_cast<std::uint64_t>(got);
@@ -173,6 +179,7 @@ class Unpacker {
     return std::nullopt;
   }
 
+  const libraries::Zip* zip_;
   zip_t* archive_;
   int root_;
   std::uint64_t cap_;
@@ -186,8 +193,11 @@ class Unpacker {
 std::expected<std::filesystem::path, Refusal> unpack(const std::filesystem::path& archive,
                                                      const std::filesystem::path& destination,
                                                      std::uint64_t cap) {
+  // Without the library nothing can be unpacked, and nothing was replaced.
+  const libraries::Zip* library = libraries::zip();
+  if (library == nullptr) return std::unexpected(NotReplaced{});
   int error = 0;
-  Archive zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+  Archive zip(library->open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
   if (!zip) return std::unexpected(NotOurPackage{});
 
   std::error_code made;
@@ -196,9 +206,9 @@ std::expected<std::filesystem::path, Refusal> unpack(const std::filesystem::path
   Fd root(::open(destination.c_str(), folder_flags));
   if (!root.is_open()) return std::unexpected(NotReplaced{});
 
-  zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  zip_int64_t count = library->get_num_entries(zip.get(), 0);
   if (count <= 0) return std::unexpected(NotOurPackage{});
-  Unpacker unpacker(zip.get(), root.get(), cap);
+  Unpacker unpacker(*library, zip.get(), root.get(), cap);
   if (auto refused = unpacker.check_declared_sizes(count)) return std::unexpected(*refused);
   for (zip_int64_t i = 0; i < count; ++i) {
     if (auto refused = unpacker.take(static_cast<zip_uint64_t>(i))) return std::unexpected(*refused);

@@ -1,4 +1,3 @@
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,15 +8,21 @@
 
 #include <fmt/core.h>
 
-#include "hosts_base/freed.hpp"
 #include "hosts_base/io.hpp"
 #include "hosts_update/fetch.hpp"
+#include "loaded.hpp"
 
 namespace hosts_update::fetch {
 namespace {
 
-using Handle = std::unique_ptr<CURL, hosts_base::Freed<curl_easy_cleanup>>;
-using List = std::unique_ptr<curl_slist, hosts_base::Freed<curl_slist_free_all>>;
+struct CurlDeleter {
+  void operator()(CURL* handle) const { libraries::curl()->easy_cleanup(handle); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { libraries::curl()->slist_free_all(list); }
+};
+using Handle = std::unique_ptr<CURL, CurlDeleter>;
+using List = std::unique_ptr<curl_slist, ListDeleter>;
 
 bool success(long status) {
   return status >= 200 && status <= 299;
@@ -59,7 +64,7 @@ struct Sink {
       // The body of a refusal is not wanted, and no file is made for one.
       checked_status = true;
       long status = 0;
-      curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+      libraries::curl()->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
       if (!success(status)) {
         status_refused = true;
         return 0;
@@ -95,7 +100,7 @@ std::size_t on_body(char* bytes, std::size_t size, std::size_t count, void* sink
 class Request {
  public:
   Request(const Options& options, std::string_view address, std::chrono::milliseconds time_out, Sink& sink)
-      : handle_(curl_easy_init()) {
+      : curl_(libraries::curl()), handle_(curl_ != nullptr ? curl_->easy_init() : nullptr) {
     if (!handle_) return;
     CURL* h = handle_.get();
     sink.handle = h;
@@ -104,7 +109,7 @@ class Request {
     // HTTPS only) makes no request at all.
     bool taken = true;
     auto set = [&](CURLoption option, auto value) {
-      taken = taken && curl_easy_setopt(h, option, value) == CURLE_OK;
+      taken = taken && curl_->easy_setopt(h, option, value) == CURLE_OK;
     };
     set(CURLOPT_URL, url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "https");
@@ -125,7 +130,7 @@ class Request {
     }
     for (const Route& route : options.routes) {
       std::string line = fmt::format("{}:{}:{}:{}", route.host, route.port, route.to_host, route.to_port);
-      curl_slist* longer = curl_slist_append(routes_.get(), line.c_str());
+      curl_slist* longer = curl_->slist_append(routes_.get(), line.c_str());
       if (longer == nullptr) {
         taken = false;
         break;
@@ -142,15 +147,16 @@ class Request {
   }
 
   // The transfer's own code, or a failure to start when no client was made.
-  CURLcode perform() { return handle_ ? curl_easy_perform(handle_.get()) : CURLE_FAILED_INIT; }
+  CURLcode perform() { return handle_ ? curl_->easy_perform(handle_.get()) : CURLE_FAILED_INIT; }
 
   long status() const {
     long status = 0;
-    if (handle_) curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (handle_) curl_->easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &status);
     return status;
   }
 
  private:
+  const libraries::Curl* curl_;
   List routes_;
   Handle handle_;
 };
@@ -164,7 +170,10 @@ Reason failure_of(CURLcode code) {
 
 void prepare() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // Without the library no request is made: each one fails to start.
+    if (const auto* curl = libraries::curl()) curl->global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 Wire::Wire() : Wire(Options{}) {}

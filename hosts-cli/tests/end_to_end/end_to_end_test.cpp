@@ -2,7 +2,8 @@
 // a private sandbox (scripts/sandbox) whose /etc, /var and /run are its own:
 // switching sets on and off shows in the sandbox's hosts file, status reads
 // it back, a copy of the tool taken out of the bundle gets no answer, and the
-// machine's own hosts file stays as it was.
+// machine's own hosts file stays as it was. And `update` on a machine
+// without the HTTPS client library says which library it lacks.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -168,6 +170,26 @@ TEST(CliEndToEnd, TheBuiltProgramsSwitchSetsInTheSandboxOnly) {
   }
   EXPECT_EQ(fs::exists(hosts_paths::store_directory()), machine_has_store);
   EXPECT_EQ(fs::exists(fs::symlink_status(socket)), machine_has_socket);
+}
+
+// The library is hidden inside the sandbox by an empty file mounted over it;
+// a tool that loaded it at start would not run at all.
+TEST(CliEndToEnd, UpdateWithoutTheHttpsLibrarySaysWhichIsMissing) {
+  hosts_testing::TempDir work;
+  write_file(work / "empty", "");
+  const std::string script =
+      "library=$(/sbin/ldconfig -p | sed -n 's/^[[:space:]]*libcurl[.]so[.]4 .*=> //p' | head -n 1)\n"
+      "[ -n \"$library\" ] || { echo 'no libcurl.so.4 on this machine'; exit 90; }\n"
+      "mount --bind \"$2\" \"$library\" || exit 91\n"
+      "exec \"$1\" update\n";
+  const int status = run({SANDBOX_SCRIPT, "/bin/sh", "-c", script, "sh", (programs / "tarnwick-cli").string(),
+                          (work / "empty").string()},
+                         work / "output");
+  const std::string output = read_file(work / "output");
+  EXPECT_EQ(status, 1) << output;
+  EXPECT_TRUE(output.starts_with("Updating needs a library that could not be loaded: ")) << output;
+  EXPECT_NE(output.find("libcurl.so.4"), std::string::npos) << output;
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
 }  // namespace

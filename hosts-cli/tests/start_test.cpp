@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+// What the dynamic loader maps when the built tool starts, one line each.
+std::string loaded_at_start(const std::string& program) {
+  const std::string command = "LD_TRACE_LOADED_OBJECTS=1 '" + program + "' help";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return "";
+  std::string out;
+  char buffer[4096];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, got);
+  return out;
+}
+
+// Only `update` needs the HTTPS client and zip libraries; every other
+// command starts without loading them or what they pull in.
+TEST(ToolStart, TheUpdateLibrariesAreNotLoadedAtStart) {
+  const std::string loaded = loaded_at_start(TOOL_PROGRAM);
+  ASSERT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("libcurl"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("libzip"), std::string::npos) << loaded;
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The HTTPS client and zip libraries are opened the first time the updater
+// needs them, so that a program linking the updater starts without loading
+// them (and everything they pull in) for commands that never update.
+
+#include <expected>
+#include <string>
+
+namespace hosts_update::libraries {
+
+// Opens both libraries the updater needs and finds every function it calls;
+// the loader's words for the first library or function that is missing.
+// Later calls give the first call's answer.
+std::expected<void, std::string> load();
+
+// One shared library by its file name, kept open for the rest of the run.
+std::expected<void*, std::string> open(const char* name);
+// The named function or variable of an opened library.
+std::expected<void*, std::string> find(void* library, const char* name);
+
+}  // namespace hosts_update::libraries
