@@ -39,7 +39,7 @@ std::string debug(const std::vector<PanelRow>& rows) {
 
 // A copy, so that a handler may install another one while it runs.
 template <typename Handler, typename... Args>
-void invoke(const Handler& handler, Args... args) {
+void run_handler(const Handler& handler, Args... args) {
   if (!handler) return;
   Handler running = handler;
   running(args...);
@@ -58,28 +58,28 @@ void FakePlatformWindow::set_position(double x, double y) {
 }
 
 void RecordingPanel::drag(float dx, float dy) {
-  invoke(handlers.dragged, dx, dy);
+  run_handler(handlers.dragged, dx, dy);
 }
 
 void RecordingPanel::click_pin() {
-  if (pin_available) invoke(handlers.pin_clicked);
+  if (pin_available) run_handler(handlers.pin_clicked);
 }
 
 void RecordingPanel::click_row(int row) {
   const bool set_row = rows.at(static_cast<std::size_t>(row)).kind == 0;
-  invoke(set_row ? handlers.set_clicked : handlers.entry_clicked, row);
+  run_handler(set_row ? handlers.set_clicked : handlers.entry_clicked, row);
 }
 
 void RecordingPanel::choose_editor() {
-  invoke(handlers.editor_chosen);
+  run_handler(handlers.editor_chosen);
 }
 
 void RecordingPanel::choose_settings() {
-  invoke(handlers.settings_chosen);
+  run_handler(handlers.settings_chosen);
 }
 
 void RecordingPanel::choose_quit() {
-  invoke(handlers.quit_chosen);
+  run_handler(handlers.quit_chosen);
 }
 
 void RecordingPanel::set_rows(std::vector<PanelRow> value) {
