@@ -9,6 +9,11 @@ namespace hosts_ui::panel {
 namespace {
 
 bool blank(const hosts_core::block::BlockLine& line) {
+  // Every white-space character starts with a control byte, a space or a
+  // byte above ASCII, so a line that starts with any other ASCII character
+  // is not blank; the usual hosts line is decided without trimming.
+  const auto first = line.text.empty() ? 0 : static_cast<unsigned char>(line.text.front());
+  if (first > 0x20 && first < 0x7f) return false;
   return hosts_base::trim_white_space(line.text).empty();
 }
 
@@ -16,6 +21,9 @@ bool blank(const hosts_core::block::BlockLine& line) {
 
 Panel Panel::of(std::span<const hosts_core::block::BlockSet> sets) {
   Panel panel;
+  std::size_t most_rows = sets.size();
+  for (const auto& set : sets) most_rows += set.lines.size();
+  panel.rows.reserve(most_rows);
   std::size_t in_force = 0;
   for (std::size_t i = 0; i < sets.size(); ++i) {
     const auto& set = sets[i];
