@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -23,7 +24,10 @@ void prepare_once() {
     // drawn in the platform's own fixed-pitch face rather than a fallback
     // that may be proportional.
     if (!QFontDatabase::hasFamily(monospace_family)) {
-      QFont::insertSubstitution(monospace_family, QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+      // The face the fixed-pitch request resolves to, not the request's
+      // generic name, which the font database does not know as a family.
+      const QFontInfo fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      QFont::insertSubstitution(monospace_family, fixed.family());
     }
     return true;
   }();
