@@ -65,6 +65,22 @@ TEST_F(PanelInput, EachClickInvokesExactlyItsCallbackAndChangesNothing) {
   }
 }
 
+TEST_F(PanelInput, ClicksOnTheReportAndNoticeBoxesDoNothing) {
+  start(sample_rows());
+  panel->set_report_heading("Not written");
+  panel->set_report_lines({"Staging, line 2: not an address"});
+  panel->set_report_kind(2);
+  panel->set_pin_available(false);
+  render();
+  const auto before = state();
+  count_changes();
+  click(centre("heading"));
+  click(centre("notice_slot"));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(changes(), 0);
+}
+
 TEST_F(PanelInput, KeepOpenIgnoresClicksWhileUnavailable) {
   start(sample_rows());
   panel->set_pin_available(false);
