@@ -1,0 +1,72 @@
+#include "tarnwick_qt/app.hpp"
+
+#include <QApplication>
+#include <QPointer>
+#include <QQuickWindow>
+#include <iostream>
+
+#include "hosts_base/stop.hpp"
+#include "hosts_tray_qt/tray_shell.hpp"
+#include "tarnwick/modes.hpp"
+#include "tarnwick/start.hpp"
+#include "tarnwick_qt/appearance.hpp"
+#include "tarnwick_qt/platform.hpp"
+
+namespace tarnwick {
+namespace {
+
+NativeHandle handle_of(QWindow* window) {
+  if (!window || !window->handle()) return std::nullopt;
+  return static_cast<std::uintptr_t>(window->winId());
+}
+
+// Focus changes of any window of the application, as taking and losing the
+// keyboard; size changes of the panel's window.
+void observe(QQuickWindow* panel, Observers observers) {
+  auto watch = new tarnwick_qt::AppearanceWatch(observers.appearance);
+  watch->setParent(qApp);
+  auto previous = std::make_shared<QPointer<QWindow>>();
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [observers, previous](QWindow* now) {
+    QWindow* before = previous->data();
+    *previous = now;
+    if (before && before != now) observers.lost_focus(handle_of(before));
+    if (now) observers.took_focus(handle_of(now));
+  });
+  if (!panel) return;
+  const auto resized = [observers, window = QPointer<QQuickWindow>(panel)] {
+    if (window) observers.resized(handle_of(window));
+  };
+  QObject::connect(panel, &QWindow::widthChanged, panel, resized);
+  QObject::connect(panel, &QWindow::heightChanged, panel, resized);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Arguments arguments = Arguments::of(argc, argv);
+  if (run_mode(arguments, Registration::of_the_system(), std::cout, std::cerr)) return 0;
+
+  QApplication application(argc, argv);
+  // Closing a window never ends the run; only quitting does.
+  QApplication::setQuitOnLastWindowClosed(false);
+  hosts_tray_qt::TrayShell tray;
+
+  Platform platform = tarnwick_qt::system_platform();
+  Started started = prepare(arguments, platform);
+  if (arguments.has("--preview")) {
+    tarnwick_qt::not_built_yet("--preview");
+    return 0;
+  }
+  QQuickWindow* panel = tarnwick_qt::quick_window_of(*started.panel);
+  platform.observe = [panel](Observers observers) { observe(panel, std::move(observers)); };
+  platform.install_status_item = [&tray](bool nothing_in_force,
+                                         std::unique_ptr<hosts_tray::shell::Panel> shown,
+                                         hosts_tray::shell::OnChosen on_chosen) {
+    tray.run(nothing_in_force, std::move(shown), std::move(on_chosen));
+  };
+  go_live(started, platform);
+  if (QApplication::exec() != 0) hosts_base::stop("run");
+  return 0;
+}
+
+}  // namespace tarnwick
