@@ -166,15 +166,25 @@ class Running {
     input_ = spawned.our_end;
     pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     if (pidfd_ < 0) throw std::runtime_error("pidfd_open");
+    // The spawn has returned, so this is the image of the program itself.
+    image_ = ::open(("/proc/" + std::to_string(pid_) + "/auxv").c_str(), O_RDONLY | O_CLOEXEC);
+    if (image_ < 0) throw std::runtime_error("pinning the image");
   }
   Running(const Running&) = delete;
   Running& operator=(const Running&) = delete;
   ~Running() {
     stop();
     if (pidfd_ >= 0) ::close(pidfd_);
+    if (image_ >= 0) ::close(image_);
   }
 
-  code_signing::AuditToken token() const { return {pid_, ::getuid(), ::getgid(), pidfd_}; }
+  // Writes to the program's standard input.
+  void say(const std::string& text) const {
+    if (::write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+      throw std::runtime_error("writing to a test program");
+  }
+
+  code_signing::AuditToken token() const { return {pid_, ::getuid(), ::getgid(), pidfd_, image_}; }
   pid_t pid() const { return pid_; }
 
   // Ends the program and collects it; the pidfd stays open.
@@ -197,6 +207,7 @@ class Running {
  private:
   pid_t pid_ = -1;
   int pidfd_ = -1;
+  int image_ = -1;
   int input_ = -1;
   bool reaped_ = false;
 };
