@@ -143,9 +143,11 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
   Clock::time_point idle_until = Clock::now() + options.idle_timeout;
   for (;;) {
     if (offset == chunk.size) {
-      // Mid-frame the frame's own deadline holds; between frames, the idle one.
-      const int timeout_ms = milliseconds_until(reader.mid_frame() ? deadline : idle_until);
-      if (timeout_ms == 0) break;
+      // Mid-frame the frame's own deadline holds; between frames, the idle
+      // one, past which what has arrived is still read but nothing awaited.
+      const bool mid_frame = reader.mid_frame();
+      const int timeout_ms = milliseconds_until(mid_frame ? deadline : idle_until);
+      if (timeout_ms == 0 && mid_frame) break;
       if (wait_for(fd, stop_fd, timeout_ms) != Wait::Ready) break;
       auto next = receive(fd, buffer.data(), capacity);
       if (!next || next->size == 0) break;
