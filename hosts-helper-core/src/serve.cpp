@@ -143,7 +143,8 @@ hosts_ipc::Response fitted(hosts_ipc::Response response, std::size_t octets) {
   const std::size_t closing = issue_octets(left_out_issue(issues.size()));
   std::size_t kept = 0;
   std::size_t used = refusal_head_octets + closing;
-  while (kept < issues.size() && used + issue_octets(issues[kept]) <= octets) used += issue_octets(issues[kept++]);
+  while (kept < issues.size() && used + issue_octets(issues[kept]) <= octets)
+    used += issue_octets(issues[kept++]);
   const std::size_t left_out = issues.size() - kept;
   issues.resize(kept);
   issues.push_back(left_out_issue(left_out));
@@ -157,7 +158,8 @@ bool admit(Shared& shared, const std::optional<AuditToken>& token, const Identit
   }
   const SignatureVerdict verdict = check(*token);
   if (!std::holds_alternative<hosts_identity_macos::signature::Satisfied>(verdict)) {
-    journal_refusal(shared, fmt::format("refused to serve: {}", hosts_identity_macos::signature::debug(verdict)));
+    journal_refusal(shared,
+                    fmt::format("refused to serve: {}", hosts_identity_macos::signature::debug(verdict)));
     return false;
   }
   return true;

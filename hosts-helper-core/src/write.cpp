@@ -108,7 +108,8 @@ std::expected<void, WriteError> reached_without_a_link(const std::filesystem::pa
     return os_failure(step, errno);
   }
   if (S_ISLNK(info.st_mode)) {
-    return failure(step, fmt::format("{} is a symbolic link, and following it would write elsewhere", folder.string()));
+    return failure(
+        step, fmt::format("{} is a symbolic link, and following it would write elsewhere", folder.string()));
   }
   if (!S_ISDIR(info.st_mode)) return os_failure(step, ENOTDIR);
   return {};

@@ -334,9 +334,8 @@ TEST(ServeRoad, ARequestWhoseIssuesOutgrowAnAnswerIsAnsweredWithinIt) {
   // 300,000 switched-on lines "x" pass the size limit and are each refused:
   // about 18 MB of issues.
   Road road;
-  const Bytes request =
-      hosts_ipc::encode_request(apply_of({{.name = "big", .lines = std::vector<hosts_ipc::WireLine>(
-                                                              300'000, {.text = "x", .on = true})}}));
+  const Bytes request = hosts_ipc::encode_request(apply_of(
+      {{.name = "big", .lines = std::vector<hosts_ipc::WireLine>(300'000, {.text = "x", .on = true})}}));
   const Bytes reply = road.serve_bytes(request);
   EXPECT_LE(reply.size(), largest_answer_octets);
   const auto answer = hosts_ipc::decode_response(reply);
@@ -356,7 +355,8 @@ TEST(ServeJournal, AFloodOfRefusalsIsHeldBackAndCounted) {
   testing::internal::CaptureStderr();
   const auto started = std::chrono::steady_clock::now();
   for (int i = 0; i < refusals; ++i) road.serve_bytes(hosts_ipc::encode_request(hosts_ipc::FlushNameCache{}));
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(road.checks, refusals) << "every caller is still checked";
 

@@ -290,7 +290,8 @@ TEST(SafeWriteStore, TheStoreAndItsBackupsAreNeverReachedThroughALink) {
   write_file(elsewhere / "before-first-apply", "planted\n");
   fs::create_directories(scene.paths_.store.parent_path());
   fs::create_symlink(elsewhere, scene.paths_.store);
-  const auto removed = hosts_helper_core::write::remove_everything(scene.paths_, scene.platform_, scene.counter_);
+  const auto removed =
+      hosts_helper_core::write::remove_everything(scene.paths_, scene.platform_, scene.counter_);
   ASSERT_FALSE(removed.has_value());
   EXPECT_EQ(removed.error().step, WriteStep::ReadingSnapshot);
   EXPECT_EQ(read_file(scene.paths_.target), kOriginal);

@@ -84,7 +84,8 @@ void BM_CallerCheckOfTheBundledTool(benchmark::State& state) {
   }
   std::error_code error;
   std::uintmax_t octets = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(BUNDLE_PROGRAMS).parent_path().parent_path(), error))
+  for (const auto& entry :
+       fs::recursive_directory_iterator(fs::path(BUNDLE_PROGRAMS).parent_path().parent_path(), error))
     if (entry.is_regular_file()) octets += entry.file_size();
   state.counters["bundle_octets"] = static_cast<double>(octets);
 }

@@ -129,7 +129,8 @@ TEST_F(CallerCheck, CodeMappedFromAFileOthersCanWriteIsRefused) {
   ::unsetenv("LD_PRELOAD");
   // The loader maps it once the program has started.
   const fs::path maps = fs::path("/proc") / std::to_string(injected.pid()) / "maps";
-  while (hosts_testing::read_file(maps).find(library.string()) == std::string::npos) std::this_thread::yield();
+  while (hosts_testing::read_file(maps).find(library.string()) == std::string::npos)
+    std::this_thread::yield();
   EXPECT_EQ(as_caller(injected), SignatureVerdict(NotOurProgram{status::foreign_code}));
   // The same program without it.
   Running app(bundle / "Contents/MacOS/Tarnwick");

@@ -270,7 +270,9 @@ TEST(Throttle, ABurstThenOneAnIntervalWithTheCountOfThoseLeftOut) {
   using Clock = hosts_journal::Throttle::Clock;
   hosts_journal::Throttle throttle(3, std::chrono::seconds(1));
   const Clock::time_point start{};
-  const auto at = [&](int milliseconds) { return throttle.ask(start + std::chrono::milliseconds(milliseconds)); };
+  const auto at = [&](int milliseconds) {
+    return throttle.ask(start + std::chrono::milliseconds(milliseconds));
+  };
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(at(0).write) << "within the burst";
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(at(500).write);
   const auto next = at(1000);

@@ -2,7 +2,8 @@
 
 namespace hosts_transport_macos::caller {
 
-std::optional<code_signing::AuditToken> naming_a_process(const std::optional<code_signing::AuditToken>& token) {
+std::optional<code_signing::AuditToken> naming_a_process(
+    const std::optional<code_signing::AuditToken>& token) {
   if (!token || token->pidfd < 0) return std::nullopt;
   // A token without a process names nobody.
   if (token->pid <= 0) return std::nullopt;

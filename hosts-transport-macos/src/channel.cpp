@@ -107,7 +107,8 @@ void NamedListener::run_until_stopped() {
     return [connection, handler](service_channel::Peer& from, service_channel::Event& event) {
       if (!*handler) return;
       if (auto* arriving = std::get_if<service_channel::Arriving>(&event)) {
-        if (connection->screen()) arriving->wanted = connection->screen()(token_for(from, arriving->from_peer));
+        if (connection->screen())
+          arriving->wanted = connection->screen()(token_for(from, arriving->from_peer));
       } else if (auto* received = std::get_if<service_channel::Received>(&event)) {
         connection->set_audit_token(token_for(from, received->from_peer));
         connection->set_screened_out(received->skipped);

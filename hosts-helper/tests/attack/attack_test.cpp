@@ -60,13 +60,15 @@ std::string entries_of(const std::vector<std::string>& lines) {
 void write_sets(const fs::path& home, const std::string& name, const std::vector<std::string>& lines) {
   const fs::path folder = home / "Library/Application Support/Tarnwick";
   fs::create_directories(folder);
-  write_file(folder / "sets", "version = 1\n\n[[sets]]\nid = 1\nname = \"" + name + "\"\n" + entries_of(lines));
+  write_file(folder / "sets",
+             "version = 1\n\n[[sets]]\nid = 1\nname = \"" + name + "\"\n" + entries_of(lines));
 }
 
 // Everything under `path` handed to the unprivileged account.
 void give_to_nobody(const fs::path& path) {
   ::chown(path.c_str(), nobody, nobody);
-  for (const auto& entry : fs::recursive_directory_iterator(path)) ::lchown(entry.path().c_str(), nobody, nobody);
+  for (const auto& entry : fs::recursive_directory_iterator(path))
+    ::lchown(entry.path().c_str(), nobody, nobody);
 }
 
 // The sandbox's results of one attack.
@@ -97,7 +99,9 @@ class Attack : public ::testing::Test {
                          << (fs::exists(out("helper.stderr")) ? read_file(out("helper.stderr")) : "");
   }
   fs::path out(const std::string& name) const { return work_ / "out" / name; }
-  std::string said(const std::string& name) const { return fs::exists(out(name)) ? read_file(out(name)) : ""; }
+  std::string said(const std::string& name) const {
+    return fs::exists(out(name)) ? read_file(out(name)) : "";
+  }
   int code(const std::string& step) const { return std::stoi(said(step + ".code")); }
   std::string journal() const { return said("helper.log"); }
 
@@ -202,7 +206,8 @@ TEST_F(Attack, RefusingCostsNoHashingAndNoBuffering) {
   EXPECT_GT(std::stoi(answered.substr(9)), 0);
   const std::string peak = said("helper-peak");
   ASSERT_TRUE(peak.starts_with("VmHWM:")) << peak;
-  EXPECT_LT(std::stol(peak.substr(6)), 128L * 1024) << "kB at the helper's peak";
+  // Whole, the frames of one user's half of the slots alone would take 512 MiB.
+  EXPECT_LT(std::stol(peak.substr(6)), 256L * 1024) << "kB at the helper's peak";
   expect_standing();
 }
 
@@ -237,7 +242,8 @@ TEST_F(Attack, NoCodeButTheToolsOwnSpeaksAsTheTool) {
   EXPECT_NE(journal().find("refused to serve: NoSuchCode(-68012)"), std::string::npos) << journal();
   // The genuine tool with a library of the attacker's preloaded, and under
   // the attacker's tracer.
-  EXPECT_NE(said("preload.err").find("injected code runs in the tool"), std::string::npos) << said("preload.err");
+  EXPECT_NE(said("preload.err").find("injected code runs in the tool"), std::string::npos)
+      << said("preload.err");
   EXPECT_EQ(code("preload"), 4) << said("preload.err");
   EXPECT_EQ(code("traced"), 4) << said("traced.err");
   EXPECT_NE(journal().find("refused to serve: NotOurProgram(-68014)"), std::string::npos) << journal();

@@ -14,7 +14,8 @@ class Throttle {
  public:
   using Clock = std::chrono::steady_clock;
 
-  Throttle(std::size_t burst, Clock::duration interval) : burst_(burst), interval_(interval), tokens_(burst) {}
+  Throttle(std::size_t burst, Clock::duration interval)
+      : burst_(burst), interval_(interval), tokens_(burst) {}
 
   struct Verdict {
     bool write = false;

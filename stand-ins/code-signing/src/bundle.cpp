@@ -70,14 +70,14 @@ std::expected<void, std::int32_t> list_folder(int folder, const std::string& pre
       if (opened.st_ino != seen.st_ino || opened.st_dev != seen.st_dev) {
         return std::unexpected(status::contents_altered);
       }
-      listing.push_back({Entry{path, EntryKind::folder, opened.st_mode & 07777u, 0, {}}, opened.st_dev,
-                         opened.st_ino});
+      listing.push_back(
+          {Entry{path, EntryKind::folder, opened.st_mode & 07777u, 0, {}}, opened.st_dev, opened.st_ino});
       if (auto inner = list_folder(child.get(), path, depth + 1, listing); !inner) return inner;
     } else if (S_ISREG(seen.st_mode)) {
       if (path == seal_path) continue;
-      listing.push_back({Entry{path, EntryKind::file, seen.st_mode & 07777u,
-                               static_cast<std::uint64_t>(seen.st_size), {}},
-                         seen.st_dev, seen.st_ino});
+      listing.push_back(
+          {Entry{path, EntryKind::file, seen.st_mode & 07777u, static_cast<std::uint64_t>(seen.st_size), {}},
+           seen.st_dev, seen.st_ino});
     } else {
       // Links, devices, sockets and pipes have no place in a bundle.
       return std::unexpected(status::forbidden_file);
@@ -95,8 +95,8 @@ std::expected<std::vector<Listed>, std::int32_t> list_bundle(int bundle_fd) {
 
 // Opens a listed file again, folder by folder and never through a link, and
 // hashes it; it must still be the very file the listing found.
-std::expected<DigestedFile, std::int32_t> digest_listed(int bundle_fd, const Listed& listed, std::string* kept,
-                                                        std::uint64_t keep_at_most) {
+std::expected<DigestedFile, std::int32_t> digest_listed(int bundle_fd, const Listed& listed,
+                                                        std::string* kept, std::uint64_t keep_at_most) {
   const std::string& path = listed.entry.path;
   UniqueFd folder;
   int at = bundle_fd;
@@ -219,7 +219,8 @@ std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const Pub
   if (!listing) return std::unexpected(listing.error());
   if (listing->size() != seal->entries.size()) return std::unexpected(status::contents_altered);
   for (std::size_t i = 0; i < listing->size(); ++i) {
-    if (!same_but_digest((*listing)[i].entry, seal->entries[i])) return std::unexpected(status::contents_altered);
+    if (!same_but_digest((*listing)[i].entry, seal->entries[i]))
+      return std::unexpected(status::contents_altered);
   }
 
   std::vector<KnownFile> known;
@@ -247,7 +248,8 @@ std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const Pub
       return file.device == listed.device && file.inode == listed.inode;
     });
     if (same != known.end()) {
-      if (same->size != sealed.size || same->digest != sealed.digest) return std::unexpected(status::contents_altered);
+      if (same->size != sealed.size || same->digest != sealed.digest)
+        return std::unexpected(status::contents_altered);
       continue;
     }
     auto digested = digest_listed(bundle_fd, listed, nullptr, 0);
@@ -259,12 +261,13 @@ std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const Pub
 }
 
 std::int32_t check_static_code(int bundle_fd, const Requirement& requirement, const PublicKey& anchor) {
-  const Vetting vetting{
-      .seal = [&](const Seal& seal, bool anchored) {
-        return could_satisfy(facts_of_bundle(seal, anchored, std::nullopt), requirement) ? status::ok
-                                                                                          : status::requirement_not_met;
-      },
-      .contents = {}};
+  const Vetting vetting{.seal =
+                            [&](const Seal& seal, bool anchored) {
+                              return could_satisfy(facts_of_bundle(seal, anchored, std::nullopt), requirement)
+                                         ? status::ok
+                                         : status::requirement_not_met;
+                            },
+                        .contents = {}};
   auto bundle = verify_bundle(bundle_fd, anchor, vetting);
   if (!bundle) return bundle.error();
   const CodeFacts facts = facts_of_bundle(bundle->seal, bundle->anchored, bundle->short_version);

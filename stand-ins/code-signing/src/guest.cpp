@@ -233,9 +233,10 @@ std::int32_t check_guest(const Guest& guest, std::span<const Requirement> requir
             if (!running || running->size != entry->size || running->digest != entry->digest) {
               // The sealed file itself is altered, or something else runs.
               struct stat there {};
-              const bool same_file = running && ::fstatat(bundle_fd->get(), relative.c_str(), &there,
-                                                          AT_SYMLINK_NOFOLLOW) == 0 &&
-                                     there.st_ino == running->inode && there.st_dev == running->device;
+              const bool same_file =
+                  running &&
+                  ::fstatat(bundle_fd->get(), relative.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  there.st_ino == running->inode && there.st_dev == running->device;
               return same_file ? status::contents_altered : status::not_a_client;
             }
             known.push_back({running->device, running->inode, running->size, running->digest});

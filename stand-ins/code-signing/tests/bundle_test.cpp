@@ -190,7 +190,8 @@ TEST(VerifyBundle, ARefusalReadsNoContentItNeedNot) {
     Watch watch(big);
     auto fd = code_signing::open_bundle(bundle);
     ASSERT_TRUE(fd);
-    EXPECT_EQ(code_signing::check_static_code(fd->get(), *requirement, signer.anchor_public), c.status) << c.what;
+    EXPECT_EQ(code_signing::check_static_code(fd->get(), *requirement, signer.anchor_public), c.status)
+        << c.what;
     EXPECT_FALSE(watch.touched()) << c.what << ": the big file was read";
   }
 }

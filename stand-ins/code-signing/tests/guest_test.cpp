@@ -65,7 +65,8 @@ TEST(GuestOf, RefusesAProcessThatRanAnotherProgramSinceItWasPinned) {
   ASSERT_TRUE(code_signing::guest_of(shell.token()));
   shell.say("go\n");
   const fs::path exe = fs::path("/proc") / std::to_string(shell.pid()) / "exe";
-  while (fs::read_symlink(exe) != fs::canonical(sleeper)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (fs::read_symlink(exe) != fs::canonical(sleeper))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(code_signing::guest_of(shell.token()).error(), status::replaced_since_pinned);
 
   // Nor does the image of one process stand for another.

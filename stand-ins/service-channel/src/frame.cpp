@@ -87,7 +87,8 @@ void FrameReader::start_body() {
 }
 
 void FrameReader::keep_body() {
-  if (state_ != State::AtBody && state_ != State::Header) hosts_base::stop("a body is kept only at its start");
+  if (state_ != State::AtBody && state_ != State::Header)
+    hosts_base::stop("a body is kept only at its start");
   body_.reserve(std::min(length_, reserve_ahead));
   state_ = length_ == 0 ? State::Complete : State::Body;
 }

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -163,7 +163,8 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
     }
     if (reader.fault() != FrameReader::Fault::None) break;
     if (reader.at_body()) {
-      Event arriving = Arriving{.from_peer = vouched && pinned, .length = reader.body_length(), .wanted = true};
+      Event arriving =
+          Arriving{.from_peer = vouched && pinned, .length = reader.body_length(), .wanted = true};
       handler(peer, arriving);
       if (std::get<Arriving>(arriving).wanted) {
         reader.keep_body();

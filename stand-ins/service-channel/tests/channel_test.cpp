@@ -34,8 +34,8 @@ class Served {
     auto bound = Listener::bind(path_, options);
     if (!bound) throw std::runtime_error(bound.error());
     listener_.emplace(std::move(*bound));
-    thread_ = std::thread(
-        [this] { listener_->serve([this](Peer& peer, Event& event) { handle(peer, event); }); });
+    thread_ =
+        std::thread([this] { listener_->serve([this](Peer& peer, Event& event) { handle(peer, event); }); });
   }
   ~Served() {
     listener_->stop();
@@ -279,11 +279,13 @@ TEST(ServiceChannel, WhatIsSentBeforeTheGoAheadIsRefusedWhole) {
   EXPECT_TRUE(served.peers().empty()) << "the handler never saw it";
   auto connection = Connection::open(served.path());
   ASSERT_TRUE(connection);
-  EXPECT_EQ(connection->ask(Message{.payload = text_bytes("later")}), Message{.payload = text_bytes("later")});
+  EXPECT_EQ(connection->ask(Message{.payload = text_bytes("later")}),
+            Message{.payload = text_bytes("later")});
 }
 
 TEST(ServiceChannel, AConnectionThatSendsNothingIsClosedAfterItsIdleTime) {
-  Served served(ListenerOptions{.max_connections = 4, .stall_timeout = 5s, .max_per_user = 4, .idle_timeout = 100ms});
+  Served served(
+      ListenerOptions{.max_connections = 4, .stall_timeout = 5s, .max_per_user = 4, .idle_timeout = 100ms});
   // Idle from the start, and idle after a message.
   const int silent = raw_connect(served.path());
   ASSERT_GE(silent, 0);
@@ -298,7 +300,8 @@ TEST(ServiceChannel, AConnectionThatSendsNothingIsClosedAfterItsIdleTime) {
 }
 
 TEST(ServiceChannel, OneUserHoldsNoMoreThanItsShareOfTheSlots) {
-  Served served(ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
+  Served served(
+      ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
   auto first = Connection::open(served.path());
   auto second = Connection::open(served.path());
   ASSERT_TRUE(first && second);
