@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -50,8 +51,14 @@ class BlockedTool {
     ::close(fds[1]);
     pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     if (pidfd_ < 0) throw std::runtime_error("pidfd_open");
-    image_ = ::open(("/proc/" + std::to_string(pid_) + "/auxv").c_str(), O_RDONLY | O_CLOEXEC);
+    // Pinned once the process runs the tool in an address space of its own.
+    const fs::path proc = fs::path("/proc") / std::to_string(pid_);
+    std::error_code error;
+    while (fs::read_symlink(proc / "exe", error) != fs::canonical(program)) ::sched_yield();
+    image_ = ::open((proc / "auxv").c_str(), O_RDONLY | O_CLOEXEC);
     if (image_ < 0) throw std::runtime_error("pinning the image");
+    char vector[64];
+    while (::pread(image_, vector, sizeof vector, 0) <= 16) ::sched_yield();
   }
   BlockedTool(const BlockedTool&) = delete;
   BlockedTool& operator=(const BlockedTool&) = delete;
