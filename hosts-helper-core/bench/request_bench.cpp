@@ -23,19 +23,19 @@ constexpr std::size_t largest_sets = 256;
 constexpr std::size_t octets_per_set = helper_limits.request_octets / largest_sets;  // 4096
 constexpr std::size_t outside_lines = 100'000;
 
-// One set whose name and line texts add up to exactly octets_per_set: entries
-// with names of their own, every fourth one switched off, and a comment that
-// takes up the rest.
+// One set whose name and line texts, each with its line end, add up to
+// exactly octets_per_set: entries with names of their own, every fourth one
+// switched off, and a comment that takes up the rest.
 hosts_ipc::WireSet make_set(std::size_t index) {
   hosts_ipc::WireSet set{fmt::format("set {:05}", index), {}};
   std::size_t left = octets_per_set - set.name.size();
   for (std::size_t n = 0;; ++n) {
     auto text = fmt::format("10.{}.{}.{} h{}.s{}.example.test", index % 256, n / 256, n % 256, n, index);
-    if (text.size() + 2 > left) break;  // leave room for the closing comment
-    left -= text.size();
+    if (text.size() + 1 + 3 > left) break;  // leave room for the closing comment
+    left -= text.size() + 1;
     set.lines.push_back({std::move(text), n % 4 != 3});
   }
-  std::string comment(left, 'c');
+  std::string comment(left - 1, 'c');
   comment.front() = '#';
   set.lines.push_back({std::move(comment), true});
   return set;

@@ -23,11 +23,13 @@ Issue issue(std::size_t set, std::size_t line, std::string reason) {
                .reason = std::move(reason)};
 }
 
+// Each line counts with the line end it is written with, so that the limit
+// bounds what is written: empty lines are not free.
 std::size_t request_octets(std::span<const WireSet> sets) {
   std::size_t total = 0;
   for (const auto& set : sets) {
     total += set.name.size();
-    for (const auto& line : set.lines) total += line.text.size();
+    for (const auto& line : set.lines) total += line.text.size() + 1;
   }
   return total;
 }

@@ -35,6 +35,24 @@ void journal(const write::Paths& paths, std::string_view text) {
   hosts_journal::note(journal_file(paths), text, hosts_journal::Keeper::Helper);
 }
 
+// A refusal's line, unless the throttle holds it back; the first line after
+// some were held back says how many.
+void journal_refusal(Shared& shared, std::string_view text) {
+  const auto verdict = shared.refusals.ask(hosts_journal::Throttle::Clock::now());
+  if (!verdict.write) return;
+  if (verdict.left_out > 0) {
+    journal(shared.paths, fmt::format("{} more refusals to serve were left out", verdict.left_out));
+  }
+  journal(shared.paths, text);
+}
+
+// Octets of an encoded refusal: the header, the count, and per issue its two
+// numbers, the reason's length and the reason.
+constexpr std::size_t refusal_head_octets = 3 + 4;
+std::size_t issue_octets(const hosts_ipc::Issue& issue) {
+  return 12 + issue.reason.size();
+}
+
 // The whole target. Opened without blocking and read only when it is a
 // regular file, so a FIFO or a device put in its place cannot hold the lock.
 std::expected<std::string, std::string> read_target(const std::filesystem::path& target) {
@@ -107,30 +125,64 @@ std::filesystem::path journal_file(const write::Paths& paths) {
   return hosts_paths::helper_log_file(paths.store);
 }
 
-Bytes serve(Shared& shared, const std::optional<AuditToken>& token, std::span<const std::uint8_t> payload,
-            const IdentityCheck& check, write::Platform& platform) {
+hosts_ipc::Response fitted(hosts_ipc::Response response, std::size_t octets) {
+  auto* refusal = std::get_if<hosts_ipc::Refused>(&response);
+  if (refusal == nullptr) return response;
+  std::size_t total = refusal_head_octets;
+  for (const auto& issue : refusal->issues) total += issue_octets(issue);
+  if (total <= octets) return response;
+
+  auto& issues = refusal->issues;
+  const auto left_out_issue = [](std::size_t count) {
+    return hosts_ipc::Issue{
+        .set_index = 0, .line_number = 0, .reason = fmt::format("{} more issues were left out", count)};
+  };
+  // Room for the closing issue is kept with its count at its widest.
+  const std::size_t closing = issue_octets(left_out_issue(issues.size()));
+  std::size_t kept = 0;
+  std::size_t used = refusal_head_octets + closing;
+  while (kept < issues.size() && used + issue_octets(issues[kept]) <= octets)
+    used += issue_octets(issues[kept++]);
+  const std::size_t left_out = issues.size() - kept;
+  issues.resize(kept);
+  issues.push_back(left_out_issue(left_out));
+  return response;
+}
+
+bool admit(Shared& shared, const std::optional<AuditToken>& token, const IdentityCheck& check) {
   if (!token) {
-    journal(shared.paths, "refused to serve: the caller could not be identified");
-    return {};
+    journal_refusal(shared, "refused to serve: the caller could not be identified");
+    return false;
   }
   const SignatureVerdict verdict = check(*token);
   if (!std::holds_alternative<hosts_identity_macos::signature::Satisfied>(verdict)) {
-    journal(shared.paths,
-            fmt::format("refused to serve: {}", hosts_identity_macos::signature::debug(verdict)));
-    return {};
+    journal_refusal(shared,
+                    fmt::format("refused to serve: {}", hosts_identity_macos::signature::debug(verdict)));
+    return false;
   }
+  return true;
+}
+
+Bytes serve_admitted(Shared& shared, std::span<const std::uint8_t> payload, write::Platform& platform) {
   const auto request = hosts_ipc::decode_request(payload);
   if (!request) {
-    journal(shared.paths, "refused to serve: the message was not understood");
+    journal_refusal(shared, "refused to serve: the message was not understood");
     return hosts_ipc::encode_response(hosts_ipc::NotUnderstood{});
   }
 
   std::lock_guard guard(shared.lock);
   if (shared.serving) hosts_base::stop("a previous request panicked");
   shared.serving = true;
-  const Bytes answer = hosts_ipc::encode_response(std::visit(Serving{shared, platform}, *request));
+  const Bytes answer = hosts_ipc::encode_response(
+      fitted(std::visit(Serving{shared, platform}, *request), largest_answer_octets));
   shared.serving = false;
   return answer;
+}
+
+Bytes serve(Shared& shared, const std::optional<AuditToken>& token, std::span<const std::uint8_t> payload,
+            const IdentityCheck& check, write::Platform& platform) {
+  if (!admit(shared, token, check)) return {};
+  return serve_admitted(shared, payload, platform);
 }
 
 }  // namespace hosts_helper_core::serve

@@ -109,10 +109,27 @@ std::expected<std::string, WriteError> read_current(const Paths& paths, Platform
   return std::move(*content);
 }
 
+// The store and its backups folder are root's own; one that is a link would
+// lead root's writes and deletions elsewhere. A folder not made yet is fine.
+std::expected<void, WriteError> reached_without_a_link(const std::filesystem::path& folder, WriteStep step) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    return os_failure(step, errno);
+  }
+  if (S_ISLNK(info.st_mode)) {
+    return failure(
+        step, fmt::format("{} is a symbolic link, and following it would write elsewhere", folder.string()));
+  }
+  if (!S_ISDIR(info.st_mode)) return os_failure(step, ENOTDIR);
+  return {};
+}
+
 // The snapshot is written like the target: a crash or a full disk while it
 // is written must never leave a truncated snapshot that a removal would
 // later put back as the hosts file.
 std::expected<void, WriteError> keep_snapshot(const std::filesystem::path& store, std::string_view current) {
+  if (auto plain = reached_without_a_link(store, WriteStep::KeepingSnapshot); !plain) return plain;
   const auto snapshot = hosts_paths::snapshot_file(store);
   auto incoming = snapshot;
   incoming += ".incoming";
@@ -209,6 +226,8 @@ std::string WriteError::text() const {
 std::expected<void, WriteError> make_backup(const std::filesystem::path& store, std::string_view current,
                                             std::uint64_t& counter) {
   const auto folder = hosts_paths::backups_directory(store);
+  if (auto plain = reached_without_a_link(store, WriteStep::MakingBackup); !plain) return plain;
+  if (auto plain = reached_without_a_link(folder, WriteStep::MakingBackup); !plain) return plain;
   if (auto made = hosts_base::make_folders(folder, kFolderMode); !made) {
     return os_failure(WriteStep::MakingBackup, made.error());
   }
@@ -260,6 +279,9 @@ std::expected<bool, WriteError> write(const Paths& paths, std::string_view conte
 }
 
 std::expected<bool, WriteError> restore(const Paths& paths, Platform& platform, std::uint64_t& counter) {
+  if (auto plain = reached_without_a_link(paths.store, WriteStep::ReadingSnapshot); !plain) {
+    return std::unexpected(std::move(plain.error()));
+  }
   auto snapshot = hosts_base::read_file(hosts_paths::snapshot_file(paths.store));
   if (!snapshot) {
     if (snapshot.error() == ENOENT) return false;

@@ -77,10 +77,11 @@ TEST(Check, AnEmptyRequestPassesWithNoSets) {
   EXPECT_TRUE(check(Sets{}, Limits{}).has_value());
 }
 
-// 256 comment lines of 4096 octets each: exactly the helper's size limit.
+// 256 comment lines of 4096 octets each with their line ends: exactly the
+// helper's size limit.
 Sets request_of_exactly_the_limit() {
   Sets sets = {{"", {}}};
-  for (int i = 0; i < 256; ++i) sets[0].lines.push_back(on("#" + std::string(4095, 'x')));
+  for (int i = 0; i < 256; ++i) sets[0].lines.push_back(on("#" + std::string(4094, 'x')));
   return sets;
 }
 
@@ -95,7 +96,15 @@ TEST(Check, SizeLimit) {
   sets[0].lines.push_back(on("127.0.0.1"));
   sets[0].lines.push_back(off(closing));
   for (int i = 0; i < 300; ++i) sets.push_back({"x\ny", {on("bad")}});
-  EXPECT_EQ(refusal_of(sets), (Issues{{0, 0, "the request is 1050404 octets and the limit is 1048576"}}));
+  EXPECT_EQ(refusal_of(sets), (Issues{{0, 0, "the request is 1050706 octets and the limit is 1048576"}}));
+}
+
+TEST(Check, EmptyLinesCountTheirLineEnds) {
+  // A million empty lines would write a million line ends.
+  Sets sets = {{"", std::vector<WireLine>(1'048'576, on(""))}};
+  EXPECT_TRUE(check(sets, helper_limits).has_value());
+  sets[0].lines.push_back(on(""));
+  EXPECT_EQ(refusal_of(sets), (Issues{{0, 0, "the request is 1048577 octets and the limit is 1048576"}}));
 }
 
 TEST(Check, CountLimit) {
@@ -110,7 +119,7 @@ TEST(Check, CountLimit) {
 TEST(Check, UsesTheLimitsItIsGiven) {
   const Limits small{.request_octets = 6, .sets = 2, .name_octets = 1};
   EXPECT_TRUE(check(Sets{{"a", {on("#x")}}, {"b", {on("")}}}, small).has_value());
-  EXPECT_EQ(refusal_of(Sets{{"a", {on("#xyzab")}}}, small),
+  EXPECT_EQ(refusal_of(Sets{{"a", {on("#xyza")}}}, small),
             (Issues{{0, 0, "the request is 7 octets and the limit is 6"}}));
   EXPECT_EQ(refusal_of(Sets{{"a", {}}, {"b", {}}, {"c", {}}}, small),
             (Issues{{0, 0, "the request carries 3 sets and the limit is 2"}}));

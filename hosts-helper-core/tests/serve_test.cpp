@@ -3,10 +3,13 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "hosts_core/block.hpp"
 #include "hosts_core/markup.hpp"
@@ -303,6 +306,75 @@ TEST(ServeRoad, ARequestAfterOneThatDiedHoldingTheLockEndsTheProcess) {
   Road road;
   road.shared.serving = true;
   EXPECT_DEATH(road.ask(hosts_ipc::FlushNameCache{}), "a previous request panicked");
+}
+
+TEST(ServeRoad, ARefusalTooLargeForOneAnswerKeepsWhatFitsAndCountsTheRest) {
+  // Each issue takes 42 octets: its numbers, its length, its reason.
+  const auto issue = [](std::uint32_t line) {
+    return hosts_ipc::Issue{.set_index = 1, .line_number = line, .reason = std::string(30, 'x')};
+  };
+  const hosts_ipc::Refused five{{issue(1), issue(2), issue(3), issue(4), issue(5)}};
+  const std::size_t whole = hosts_ipc::encode_response(five).size();
+  EXPECT_EQ(fitted(five, whole), Response{five}) << "an answer that fits is left alone";
+  EXPECT_EQ(fitted(hosts_ipc::Applied{}, 0), Response{hosts_ipc::Applied{}});
+
+  const std::string closing = "3 more issues were left out";
+  const Response two_and_closing{hosts_ipc::Refused{
+      {issue(1), issue(2), hosts_ipc::Issue{.set_index = 0, .line_number = 0, .reason = closing}}}};
+  const std::size_t needed = hosts_ipc::encode_response(two_and_closing).size();
+  EXPECT_EQ(fitted(five, needed), two_and_closing);
+  EXPECT_LE(hosts_ipc::encode_response(fitted(five, needed)).size(), needed);
+  // One octet less leaves room for one issue only.
+  const auto one = std::get<hosts_ipc::Refused>(fitted(five, needed - 1)).issues;
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[1].reason, "4 more issues were left out");
+}
+
+TEST(ServeRoad, ARequestWhoseIssuesOutgrowAnAnswerIsAnsweredWithinIt) {
+  // 300,000 switched-on lines "x" pass the size limit and are each refused:
+  // about 18 MB of issues.
+  Road road;
+  const Bytes request = hosts_ipc::encode_request(apply_of(
+      {{.name = "big", .lines = std::vector<hosts_ipc::WireLine>(300'000, {.text = "x", .on = true})}}));
+  const Bytes reply = road.serve_bytes(request);
+  EXPECT_LE(reply.size(), largest_answer_octets);
+  const auto answer = hosts_ipc::decode_response(reply);
+  ASSERT_TRUE(answer && std::holds_alternative<hosts_ipc::Refused>(*answer));
+  const auto& issues = std::get<hosts_ipc::Refused>(*answer).issues;
+  ASSERT_GT(issues.size(), 2u);
+  EXPECT_EQ(issues.front().line_number, 1u);
+  EXPECT_EQ(issues[issues.size() - 2].line_number, issues.size() - 1) << "the kept issues stay in order";
+  EXPECT_EQ(issues.back().reason, fmt::format("{} more issues were left out", 300'000 - (issues.size() - 1)));
+  EXPECT_EQ(road.target(), original);
+}
+
+TEST(ServeJournal, AFloodOfRefusalsIsHeldBackAndCounted) {
+  Road road;
+  road.verdict = NotOurProgram{-67050};
+  constexpr int refusals = 500;
+  testing::internal::CaptureStderr();
+  const auto started = std::chrono::steady_clock::now();
+  for (int i = 0; i < refusals; ++i) road.serve_bytes(hosts_ipc::encode_request(hosts_ipc::FlushNameCache{}));
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(road.checks, refusals) << "every caller is still checked";
+
+  // A burst of 20, then one line a second, each after the count of those left out.
+  int written = 0;
+  long counted = 0;
+  for (const std::string& line : road.journal()) {
+    if (line == "refused to serve: NotOurProgram(-67050)") {
+      ++written;
+    } else {
+      const auto space = line.find(' ');
+      ASSERT_EQ(line.substr(space), " more refusals to serve were left out") << line;
+      counted += std::stol(line.substr(0, space));
+    }
+  }
+  EXPECT_GE(written, 20);
+  EXPECT_LE(written, 20 + seconds.count() + 1);
+  EXPECT_LE(written + counted, refusals);
 }
 
 TEST(ServeRoad, RefusedHasTheSingleIssueAtTheWholeRequest) {

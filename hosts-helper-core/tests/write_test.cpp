@@ -255,6 +255,49 @@ TEST_F(SafeWrite, PlantedLinksAreNeverWrittenThrough) {
   EXPECT_THAT(beside_target(), ::testing::IsEmpty());
 }
 
+TEST(SafeWriteStore, TheStoreAndItsBackupsAreNeverReachedThroughALink) {
+  struct Case {
+    const char* what;
+    const char* link;  // inside the store's parent, or the store itself
+    WriteStep step;
+  };
+  const Case cases[] = {
+      {"the store is a link", "tarnwick", WriteStep::KeepingSnapshot},
+      {"the backups folder is a link", "tarnwick/backups", WriteStep::MakingBackup},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    const auto elsewhere = scene.dir_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(scene.paths_.store.parent_path());
+    if (std::string_view(c.link) != "tarnwick") {
+      // A real store whose snapshot exists, so the write gets to the backups.
+      fs::create_directories(scene.paths_.store);
+      write_file(scene.paths_.store / "before-first-apply", kOriginal);
+    }
+    fs::create_symlink(elsewhere, scene.paths_.store.parent_path() / c.link);
+    const auto written = scene.write("new\n");
+    ASSERT_FALSE(written.has_value()) << c.what;
+    EXPECT_EQ(written.error().step, c.step) << c.what;
+    EXPECT_THAT(written.error().detail, ::testing::HasSubstr("is a symbolic link")) << c.what;
+    EXPECT_THAT(names_in(elsewhere), ::testing::IsEmpty()) << c.what;
+    EXPECT_EQ(read_file(scene.paths_.target), kOriginal) << c.what;
+  }
+  // A removal does not restore from, nor delete, a store behind a link.
+  Scene scene;
+  const auto elsewhere = scene.dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  write_file(elsewhere / "before-first-apply", "planted\n");
+  fs::create_directories(scene.paths_.store.parent_path());
+  fs::create_symlink(elsewhere, scene.paths_.store);
+  const auto removed =
+      hosts_helper_core::write::remove_everything(scene.paths_, scene.platform_, scene.counter_);
+  ASSERT_FALSE(removed.has_value());
+  EXPECT_EQ(removed.error().step, WriteStep::ReadingSnapshot);
+  EXPECT_EQ(read_file(scene.paths_.target), kOriginal);
+  EXPECT_EQ(read_file(elsewhere / "before-first-apply"), "planted\n");
+}
+
 TEST_F(SafeWrite, StaleTemporariesOfEarlierRunsAreCleared) {
   for (const char* name : {"hosts.tarnwick-7", "hosts.tarnwick-123456"})
     write_file(dir_ / "etc" / name, "stale");

@@ -33,7 +33,8 @@ using hosts_transport_macos::channel::NamedCaller;
 
 const std::string original = "127.0.0.1 localhost\n::1 localhost\n";
 
-// Two requests of about `octets` octets of names and texts that differ, so
+// Two requests of about `octets` octets of names and texts with their line
+// ends that differ, so
 // that alternating them writes the file every time.
 std::pair<hosts_ipc::Bytes, hosts_ipc::Bytes> alternating_applies(std::size_t octets) {
   auto make = [octets](int variant) {
@@ -46,8 +47,8 @@ std::pair<hosts_ipc::Bytes, hosts_ipc::Bytes> alternating_applies(std::size_t oc
         std::string text = "10." + std::to_string(set % 250) + "." + std::to_string(line % 250) + "." +
                            std::to_string(variant + 1) + " host-" + std::to_string(set) + "-" +
                            std::to_string(line) + ".test";
-        if (total + text.size() > octets) break;
-        total += text.size();
+        if (total + text.size() + 1 > octets) break;
+        total += text.size() + 1;
         wire.lines.push_back({.text = std::move(text), .on = true});
       }
       apply.sets.push_back(std::move(wire));

@@ -21,15 +21,28 @@ namespace serve = hosts_helper_core::serve;
 channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> shared,
                                                  serve::IdentityCheck check,
                                                  hosts_helper_core::write::Platform& platform) {
-  return [shared = std::move(shared), check = std::move(check), &platform](channel::PeerConnection&) {
+  return [shared = std::move(shared), check = std::move(check), &platform](channel::PeerConnection& peer) {
+    // The caller is checked as soon as a message's header is in, so that the
+    // body of a caller who is refused is never kept.
+    peer.set_screen([shared, check](const std::optional<serve::AuditToken>& token) {
+      return serve::admit(*shared, hosts_transport_macos::caller::naming_a_process(token), check);
+    });
     return [shared, check, &platform](const channel::Object* event) {
       // The peer went away, or the connection broke: nothing to answer.
       if (channel::is_error(event)) return;
       const channel::Dictionary& message = std::get<channel::Dictionary>(*event);
       const channel::PeerConnection* remote = channel::remote_connection(message);
-      const auto token = hosts_transport_macos::caller::audit_token_of(remote);
-      const serve::Bytes payload = channel::payload_of(message).value_or(serve::Bytes{});
-      serve::Bytes answer = serve::serve(*shared, token, payload, check, platform);
+      serve::Bytes answer;
+      if (remote != nullptr && !remote->screened_out()) {
+        // Admitted on its header; the whole message must have come from it.
+        const auto token = hosts_transport_macos::caller::audit_token_of(remote);
+        const serve::Bytes payload = channel::payload_of(message).value_or(serve::Bytes{});
+        if (token) {
+          answer = serve::serve_admitted(*shared, payload, platform);
+        } else {
+          serve::admit(*shared, std::nullopt, check);
+        }
+      }
       auto reply = channel::create_reply(message);
       if (!reply || remote == nullptr) return;
       reply->payload = std::move(answer);

@@ -104,11 +104,12 @@ TEST_F(OverTheSocket, ASealedClientIsServed) {
 
 TEST_F(OverTheSocket, RequestsUpToTheFrameLimitAreAnsweredByTheApplyLimits) {
   const fs::path client = sealed_client();
-  // Twelve mebibytes of texts, about fourteen with the protocol's lengths.
+  // Twelve mebibytes of texts in lines of 64 octets, about fourteen with the
+  // protocol's lengths. The size counts the name and every line end too.
   const std::size_t octets = 12 * 1024 * 1024;
   const auto ran = ask(client, {"large", std::to_string(octets)});
-  EXPECT_EQ(ran.output,
-            fmt::format("Refused\nthe request is {} octets and the limit is 1048576\n", octets + 5));
+  EXPECT_EQ(ran.output, fmt::format("Refused\nthe request is {} octets and the limit is 1048576\n",
+                                    octets + 5 + octets / 64));
   EXPECT_EQ(read_file(paths.target), original);
 }
 

@@ -40,12 +40,14 @@ SignatureVerdict check_with_anchor(const code_signing::PublicKey& anchor, const 
 }
 
 SignatureVerdict check_caller_with_anchor(const code_signing::PublicKey& anchor, const AuditToken& token) {
-  const SignatureVerdict as_application =
-      check_with_anchor(anchor, token, identity::ClientRequirement::make().text);
-  if (std::holds_alternative<Satisfied>(as_application)) return as_application;
-  const SignatureVerdict as_tool =
-      check_with_anchor(anchor, token, identity::ClientRequirement::of_tool().text);
-  return std::holds_alternative<Satisfied>(as_tool) ? as_tool : as_application;
+  auto guest = code_signing::guest_of(token);
+  if (!guest) return NoSuchCode{guest.error()};
+  // One look at the process and its bundle serves both requirements.
+  const auto application = code_signing::read_requirement(identity::ClientRequirement::make().text);
+  const auto tool = code_signing::read_requirement(identity::ClientRequirement::of_tool().text);
+  if (!application || !tool) return RequirementUnreadable{code_signing::status::requirement_unreadable};
+  const code_signing::Requirement either[] = {*application, *tool};
+  return validity(code_signing::check_guest(*guest, either, anchor));
 }
 
 SignatureVerdict check_package_with_anchor(const code_signing::PublicKey& anchor,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "code_signing/status.hpp"
 #include "hosts_identity_macos/anchored.hpp"
 #include "hosts_identity_macos/identity.hpp"
@@ -114,6 +116,25 @@ TEST_F(CallerCheck, ABundleAlteredByOneOctetRefusesItsPrograms) {
   ASSERT_EQ(as_caller(app), SignatureVerdict(Satisfied{}));
   flip_octet(bundle / "Contents/Resources/notes.txt", 0);
   EXPECT_EQ(as_caller(app), SignatureVerdict(NotOurProgram{status::contents_altered}));
+}
+
+TEST_F(CallerCheck, CodeMappedFromAFileOthersCanWriteIsRefused) {
+  // A library anyone may rewrite, preloaded into the genuine program.
+  const fs::path bundle = sealed("Tarnwick.app");
+  const fs::path library = dir / "libwritable.so";
+  fs::copy_file("/usr/lib/x86_64-linux-gnu/libdl.so.2", library);
+  fs::permissions(library, fs::perms(0666));
+  ::setenv("LD_PRELOAD", library.c_str(), 1);
+  Running injected(bundle / "Contents/MacOS/Tarnwick");
+  ::unsetenv("LD_PRELOAD");
+  // The loader maps it once the program has started.
+  const fs::path maps = fs::path("/proc") / std::to_string(injected.pid()) / "maps";
+  while (hosts_testing::read_file(maps).find(library.string()) == std::string::npos)
+    std::this_thread::yield();
+  EXPECT_EQ(as_caller(injected), SignatureVerdict(NotOurProgram{status::foreign_code}));
+  // The same program without it.
+  Running app(bundle / "Contents/MacOS/Tarnwick");
+  EXPECT_EQ(as_caller(app), SignatureVerdict(Satisfied{}));
 }
 
 TEST_F(CallerCheck, AnotherTeamOrAnchorOrAnOlderVersionIsRefused) {

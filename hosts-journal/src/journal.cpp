@@ -71,7 +71,12 @@ void echo(std::string_view line) {
 // The helper's are exactly 0755, the person's as the mask allows.
 bool make_folders(const std::filesystem::path& folder, Keeper keeper) {
   if (folder.empty()) return true;
-  if (keeper == Keeper::Helper) return hosts_base::make_folders(folder, 0755).has_value();
+  if (keeper == Keeper::Helper) {
+    // The helper's folders are root's; one that is a link leads elsewhere.
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+    return hosts_base::make_folders(folder, 0755).has_value();
+  }
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   return !error;
@@ -80,20 +85,28 @@ bool make_folders(const std::filesystem::path& folder, Keeper keeper) {
 int open_for_appending(const std::filesystem::path& file, Keeper keeper) {
   if (keeper == Keeper::Person) return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-  int fd = ::open(file.c_str(), flags | O_CREAT | O_EXCL, 0644);
-  if (fd >= 0) {
-    ::fchmod(fd, 0644);
-    return fd;
-  }
-  if (errno != EEXIST) return -1;
-  fd = ::open(file.c_str(), flags);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(file.c_str(), flags | O_CREAT | O_EXCL, 0644);
+    if (fd >= 0) {
+      ::fchmod(fd, 0644);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = ::open(file.c_str(), flags);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return -1;
+    }
+    if (static_cast<std::size_t>(info.st_size) < helper_journal_octets) return fd;
     ::close(fd);
-    return -1;
+    // Full: moved aside, and a fresh file made on the next attempt.
+    std::filesystem::path aside = file;
+    aside += ".1";
+    if (::rename(file.c_str(), aside.c_str()) != 0) return -1;
   }
-  return fd;
+  return -1;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "hosts_journal/journal.hpp"
+#include "hosts_journal/throttle.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -169,6 +170,32 @@ TEST(Note, HelperJournalIsNeverWrittenThroughALink) {
   EXPECT_EQ(read_file(dir / "elsewhere"), "precious\n");
 }
 
+TEST(Note, HelperJournalFolderIsNeverReachedThroughALink) {
+  TempDir dir;
+  CapturedStderr err(dir / "stderr");
+  std::filesystem::create_directories(dir / "elsewhere");
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "store");
+  hosts_journal::note(dir / "store" / "helper.log", "planted", hosts_journal::Keeper::Helper);
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere" / "helper.log"));
+}
+
+TEST(Note, AFullHelperJournalIsMovedAsideOnce) {
+  TempDir dir;
+  CapturedStderr err(dir / "stderr");
+  const auto file = dir / "helper.log";
+  const std::string full(hosts_journal::helper_journal_octets, 'x');
+  hosts_testing::write_file(file, full);
+  hosts_journal::note(file, "fresh", hosts_journal::Keeper::Helper);
+  EXPECT_EQ(read_file(dir / "helper.log.1"), full);
+  const std::string fresh = read_file(file);
+  EXPECT_TRUE(fresh.ends_with(" fresh\n")) << fresh;
+  EXPECT_LT(fresh.size(), 64u);
+  // The file before the limit is appended to as ever.
+  hosts_journal::note(file, "again", hosts_journal::Keeper::Helper);
+  EXPECT_EQ(read_file(file).size(), 2 * fresh.size());
+  EXPECT_EQ(read_file(dir / "helper.log.1"), full);
+}
+
 TEST(Note, LinesFromManyThreadsStayWhole) {
   TempDir dir;
   CapturedStderr err(dir / "stderr");
@@ -238,3 +265,22 @@ TEST(Note, BrokenStandardErrorDoesNotEndTheProgram) {
 }
 
 }  // namespace
+
+TEST(Throttle, ABurstThenOneAnIntervalWithTheCountOfThoseLeftOut) {
+  using Clock = hosts_journal::Throttle::Clock;
+  hosts_journal::Throttle throttle(3, std::chrono::seconds(1));
+  const Clock::time_point start{};
+  const auto at = [&](int milliseconds) {
+    return throttle.ask(start + std::chrono::milliseconds(milliseconds));
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(at(0).write) << "within the burst";
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(at(500).write);
+  const auto next = at(1000);
+  EXPECT_TRUE(next.write);
+  EXPECT_EQ(next.left_out, 5u);
+  EXPECT_FALSE(at(1999).write);
+  EXPECT_EQ(at(2000).left_out, 1u);
+  // A long quiet time fills the burst again, and no more.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(at(60'000).left_out, 0u);
+  EXPECT_FALSE(at(60'000).write);
+}

@@ -73,7 +73,8 @@ namespace {
 std::optional<code_signing::AuditToken> token_for(const service_channel::Peer& peer, bool from_peer) {
   if (!from_peer) return std::nullopt;
   const auto& seen = peer.credentials();
-  return code_signing::AuditToken{.pid = seen.pid, .uid = seen.uid, .gid = seen.gid, .pidfd = peer.pidfd()};
+  return code_signing::AuditToken{
+      .pid = seen.pid, .uid = seen.uid, .gid = seen.gid, .pidfd = peer.pidfd(), .image = peer.image()};
 }
 
 }  // namespace
@@ -105,12 +106,17 @@ void NamedListener::run_until_stopped() {
     auto handler = std::make_shared<EventHandler>(on_peer_(*connection));
     return [connection, handler](service_channel::Peer& from, service_channel::Event& event) {
       if (!*handler) return;
-      if (auto* received = std::get_if<service_channel::Received>(&event)) {
+      if (auto* arriving = std::get_if<service_channel::Arriving>(&event)) {
+        if (connection->screen())
+          arriving->wanted = connection->screen()(token_for(from, arriving->from_peer));
+      } else if (auto* received = std::get_if<service_channel::Received>(&event)) {
         connection->set_audit_token(token_for(from, received->from_peer));
+        connection->set_screened_out(received->skipped);
         const Object message =
             Dictionary{.payload = std::move(received->message.payload), .remote = connection.get()};
         (*handler)(&message);
         connection->set_audit_token(std::nullopt);
+        connection->set_screened_out(false);
       } else {
         const Object ended = Error{};
         (*handler)(&ended);

@@ -169,6 +169,8 @@ TEST(ChannelCaller, AMalformedReplyIsNone) {
     const std::string answers[] = {"not a frame\n", std::string("\xFE\0\0\0\0\0\xFE\0\0\0\0\0", 12)};
     for (const std::string& answer : answers) {
       const int fd = ::accept(listening, nullptr, nullptr);
+      const std::uint8_t go = service_channel::go_ahead;
+      [[maybe_unused]] auto said = ::send(fd, &go, 1, MSG_NOSIGNAL);
       std::uint8_t request[64];
       [[maybe_unused]] auto got = ::recv(fd, request, sizeof request, 0);
       [[maybe_unused]] auto sent = ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);

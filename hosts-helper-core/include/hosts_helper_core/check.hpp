@@ -17,7 +17,7 @@
 namespace hosts_helper_core::check {
 
 struct Limits {
-  std::size_t request_octets = 0;  // set names and line texts together
+  std::size_t request_octets = 0;  // set names, and line texts each with its line end
   std::size_t sets = 0;            // most sets in one request
   std::size_t name_octets = 0;     // longest set name
 };

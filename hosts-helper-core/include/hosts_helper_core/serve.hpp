@@ -16,6 +16,7 @@
 #include "hosts_helper_core/write.hpp"
 #include "hosts_identity_macos/signature.hpp"
 #include "hosts_ipc/messages.hpp"
+#include "hosts_journal/throttle.hpp"
 
 namespace hosts_helper {
 
@@ -33,6 +34,10 @@ using hosts_identity_macos::signature::SignatureVerdict;
 // Checks the caller a token names against what the helper admits.
 using IdentityCheck = std::function<SignatureVerdict(const AuditToken& token)>;
 
+// The most octets one answer may take: what one message of the channel
+// carries.
+inline constexpr std::size_t largest_answer_octets = 16 * 1024 * 1024;
+
 // What every message is served with, made once at start and shared by every
 // connection's handler.
 struct Shared {
@@ -48,6 +53,9 @@ struct Shared {
   // Set while a request is being served; still set afterwards only when that
   // request ended by a fatal error while it held the lock.
   bool serving = false;
+  // Refusals come from anyone and cost nothing to send; their journal lines
+  // are held to a burst and then one a second.
+  hosts_journal::Throttle refusals{20, std::chrono::seconds(1)};
 };
 
 // The helper's journal file for these paths: helper.log in the store.
@@ -59,5 +67,17 @@ std::filesystem::path journal_file(const write::Paths& paths);
 // empty bytes.
 Bytes serve(Shared& shared, const std::optional<AuditToken>& token, std::span<const std::uint8_t> payload,
             const IdentityCheck& check, write::Platform& platform);
+
+// The same road in its two halves, for a channel that asks about the caller
+// before it reads the body of a message. `admit` checks the caller and
+// journals a refusal; a refused caller's reply is empty. `serve_admitted`
+// decodes and serves the payload of an admitted caller.
+bool admit(Shared& shared, const std::optional<AuditToken>& token, const IdentityCheck& check);
+Bytes serve_admitted(Shared& shared, std::span<const std::uint8_t> payload, write::Platform& platform);
+
+// The answer as it fits in `octets` once encoded: a refusal too long for it
+// keeps the issues that fit, in order, and ends with one issue (set 0,
+// line 0) that says how many more were left out.
+hosts_ipc::Response fitted(hosts_ipc::Response response, std::size_t octets);
 
 }  // namespace hosts_helper_core::serve

@@ -39,7 +39,7 @@ std::string debug(const SignatureVerdict& verdict);
 SignatureVerdict check(const AuditToken& token, std::string_view requirement);
 
 // The helper's caller check: the application's requirement, or else the
-// command-line tool's. When neither is met, the verdict of the first.
+// command-line tool's, in one look at the process and its bundle.
 SignatureVerdict check_caller(const AuditToken& token);
 
 // Checks a bundle on disk strictly against the requirement text.

@@ -4,6 +4,7 @@
 // error. Journaling never fails for the caller: every error is swallowed.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,9 +17,15 @@ enum class Keeper {
   // process umask.
   Person,
   // The privileged helper: folders exactly 0755 and the file exactly 0644
-  // whatever the umask, and the file is never opened through a symbolic link.
+  // whatever the umask, neither ever reached through a symbolic link, and the
+  // file bounded in size (below).
   Helper,
 };
+
+// A helper journal that has reached this size is moved aside to the same
+// name with ".1" added (replacing the one before) and started afresh, so the
+// two take at most about twice this.
+inline constexpr std::size_t helper_journal_octets = 1024 * 1024;
 
 // The current time as "YYYY-MM-DD HH:MM:SSZ".
 std::string stamp();

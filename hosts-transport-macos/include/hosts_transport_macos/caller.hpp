@@ -12,4 +12,8 @@ namespace hosts_transport_macos::caller {
 // connection is absent or nobody can vouch for the message.
 std::optional<code_signing::AuditToken> audit_token_of(const channel::PeerConnection* connection);
 
+// The token when it names a pinned process, otherwise none.
+std::optional<code_signing::AuditToken> naming_a_process(
+    const std::optional<code_signing::AuditToken>& token);
+
 }  // namespace hosts_transport_macos::caller

@@ -85,6 +85,10 @@ class NamedCaller {
   Caller caller_;
 };
 
+// Asked once a message's header is in, before its body is read, with the
+// audit token of what has arrived so far: whether the body is wanted.
+using Screen = std::function<bool(const std::optional<code_signing::AuditToken>& token)>;
+
 // The remote end of one connection, as the helper sees it while it handles a
 // message from it.
 class PeerConnection {
@@ -96,14 +100,25 @@ class PeerConnection {
   // The audit token of the message in hand: none when the kernel's
   // credentials for it are not those of the connection's process.
   const std::optional<code_signing::AuditToken>& audit_token() const { return token_; }
+  // True when the screen did not want the body of the message in hand, which
+  // then arrives without a payload.
+  bool screened_out() const { return screened_out_; }
+
+  // Screens every message of this connection from now on; without a screen
+  // every body is read.
+  void set_screen(Screen screen) { screen_ = std::move(screen); }
 
   // Used by the listener as each message arrives.
   void set_audit_token(std::optional<code_signing::AuditToken> token) { token_ = token; }
+  void set_screened_out(bool screened_out) { screened_out_ = screened_out; }
+  const Screen& screen() const { return screen_; }
   service_channel::Peer& peer() const { return peer_; }
 
  private:
   service_channel::Peer& peer_;
   std::optional<code_signing::AuditToken> token_;
+  bool screened_out_ = false;
+  Screen screen_;
 };
 
 // The connection a received message came on; absent for one made here.

@@ -25,27 +25,30 @@ constexpr std::size_t most_entries = 1u << 20;
 constexpr std::uint64_t largest_seal = 64u << 20;
 constexpr std::uint64_t largest_info_plist = 1u << 20;
 
-struct Scan {
-  std::vector<Entry> entries;
-  std::optional<std::string> info_plist;
+// One entry of a bundle as the listing found it, before any content is read.
+struct Listed {
+  Entry entry;  // without its digest
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 
 struct DirClose {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-std::expected<void, std::int32_t> scan_folder(int folder, const std::string& prefix, int depth, Scan& scan) {
+std::expected<void, std::int32_t> list_folder(int folder, const std::string& prefix, int depth,
+                                              std::vector<Listed>& listing) {
   if (depth > deepest) return std::unexpected(status::unreadable_file);
   const int listing_fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing_fd < 0) return std::unexpected(status::unreadable_file);
-  std::unique_ptr<DIR, DirClose> listing(::fdopendir(listing_fd));
-  if (!listing) {
+  std::unique_ptr<DIR, DirClose> entries(::fdopendir(listing_fd));
+  if (!entries) {
     ::close(listing_fd);
     return std::unexpected(status::unreadable_file);
   }
   while (true) {
     errno = 0;
-    const dirent* item = ::readdir(listing.get());
+    const dirent* item = ::readdir(entries.get());
     if (item == nullptr) {
       if (errno != 0) return std::unexpected(status::unreadable_file);
       return {};
@@ -54,7 +57,7 @@ std::expected<void, std::int32_t> scan_folder(int folder, const std::string& pre
     if (name == "." || name == "..") continue;
     const std::string path = prefix.empty() ? name : prefix + "/" + name;
     if (!is_relative_path(path)) return std::unexpected(status::forbidden_file);
-    if (scan.entries.size() == most_entries) return std::unexpected(status::unreadable_file);
+    if (listing.size() == most_entries) return std::unexpected(status::unreadable_file);
 
     struct stat seen {};
     if (::fstatat(folder, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -67,23 +70,14 @@ std::expected<void, std::int32_t> scan_folder(int folder, const std::string& pre
       if (opened.st_ino != seen.st_ino || opened.st_dev != seen.st_dev) {
         return std::unexpected(status::contents_altered);
       }
-      scan.entries.push_back(Entry{path, EntryKind::folder, opened.st_mode & 07777u, 0, {}});
-      if (auto inner = scan_folder(child.get(), path, depth + 1, scan); !inner) return inner;
+      listing.push_back(
+          {Entry{path, EntryKind::folder, opened.st_mode & 07777u, 0, {}}, opened.st_dev, opened.st_ino});
+      if (auto inner = list_folder(child.get(), path, depth + 1, listing); !inner) return inner;
     } else if (S_ISREG(seen.st_mode)) {
       if (path == seal_path) continue;
-      UniqueFd file(
-          ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-      if (!file) return std::unexpected(status::forbidden_file);
-      const bool keep = path == info_plist_path;
-      std::string kept;
-      auto digested = digest_file(file.get(), keep ? &kept : nullptr, largest_info_plist);
-      if (!digested) return std::unexpected(digested.error());
-      if (digested->inode != seen.st_ino || digested->device != seen.st_dev) {
-        return std::unexpected(status::contents_altered);
-      }
-      if (keep && digested->kept_whole) scan.info_plist = std::move(kept);
-      scan.entries.push_back(
-          Entry{path, EntryKind::file, digested->mode & 07777u, digested->size, digested->digest});
+      listing.push_back(
+          {Entry{path, EntryKind::file, seen.st_mode & 07777u, static_cast<std::uint64_t>(seen.st_size), {}},
+           seen.st_dev, seen.st_ino});
     } else {
       // Links, devices, sockets and pipes have no place in a bundle.
       return std::unexpected(status::forbidden_file);
@@ -91,12 +85,42 @@ std::expected<void, std::int32_t> scan_folder(int folder, const std::string& pre
   }
 }
 
-std::expected<Scan, std::int32_t> scan_bundle(int bundle_fd) {
-  Scan scan;
-  if (auto done = scan_folder(bundle_fd, "", 0, scan); !done) return std::unexpected(done.error());
-  std::sort(scan.entries.begin(), scan.entries.end(),
-            [](const Entry& a, const Entry& b) { return a.path < b.path; });
-  return scan;
+std::expected<std::vector<Listed>, std::int32_t> list_bundle(int bundle_fd) {
+  std::vector<Listed> listing;
+  if (auto done = list_folder(bundle_fd, "", 0, listing); !done) return std::unexpected(done.error());
+  std::sort(listing.begin(), listing.end(),
+            [](const Listed& a, const Listed& b) { return a.entry.path < b.entry.path; });
+  return listing;
+}
+
+// Opens a listed file again, folder by folder and never through a link, and
+// hashes it; it must still be the very file the listing found.
+std::expected<DigestedFile, std::int32_t> digest_listed(int bundle_fd, const Listed& listed,
+                                                        std::string* kept, std::uint64_t keep_at_most) {
+  const std::string& path = listed.entry.path;
+  UniqueFd folder;
+  int at = bundle_fd;
+  std::size_t start = 0;
+  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
+    const std::string part = path.substr(start, slash - start);
+    folder = UniqueFd(::openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder) return std::unexpected(status::contents_altered);
+    at = folder.get();
+    start = slash + 1;
+  }
+  const std::string name = path.substr(start);
+  UniqueFd file(::openat(at, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file) return std::unexpected(status::contents_altered);
+  auto digested = digest_file(file.get(), kept, keep_at_most);
+  if (!digested) return std::unexpected(digested.error());
+  if (digested->inode != listed.inode || digested->device != listed.device)
+    return std::unexpected(status::contents_altered);
+  return digested;
+}
+
+bool same_but_digest(const Entry& listed, const Entry& sealed) {
+  return listed.path == sealed.path && listed.kind == sealed.kind && listed.mode == sealed.mode &&
+         listed.size == sealed.size;
 }
 
 std::expected<std::string, std::int32_t> read_seal_file(int bundle_fd) {
@@ -112,6 +136,17 @@ std::expected<std::string, std::int32_t> read_seal_file(int bundle_fd) {
   auto digested = digest_file(file.get(), &text, largest_seal);
   if (!digested || !digested->kept_whole) return std::unexpected(status::seal_unreadable);
   return text;
+}
+
+CodeFacts facts_of_bundle(const Seal& seal, bool anchored, std::optional<std::string> short_version) {
+  CodeFacts facts{std::nullopt, anchored, seal.certificate.team, std::move(short_version)};
+  // A bundle is its main program: without a client under the bundle's own
+  // identifier (a package holding only the tool, say) it has no identity.
+  if (std::any_of(seal.clients.begin(), seal.clients.end(),
+                  [&](const Client& c) { return c.identifier == seal.identifier; })) {
+    facts.identifier = seal.identifier;
+  }
+  return facts;
 }
 
 }  // namespace
@@ -131,13 +166,24 @@ std::expected<void, std::string> seal_bundle(const std::filesystem::path& bundle
   }
   auto bundle_fd = open_bundle(bundle);
   if (!bundle_fd) return std::unexpected("cannot open the bundle " + bundle.string());
-  auto scan = scan_bundle(bundle_fd->get());
-  if (!scan) {
-    return std::unexpected(scan.error() == status::forbidden_file
+  auto listing = list_bundle(bundle_fd->get());
+  if (!listing) {
+    return std::unexpected(listing.error() == status::forbidden_file
                                ? "the bundle holds a link or special file, or a name that cannot be sealed"
                                : "the bundle cannot be read whole");
   }
-  Seal seal{request.identifier, request.certificate, request.clients, std::move(scan->entries), {}};
+  std::vector<Entry> entries;
+  for (const Listed& listed : *listing) {
+    Entry entry = listed.entry;
+    if (entry.kind == EntryKind::file) {
+      auto digested = digest_listed(bundle_fd->get(), listed, nullptr, 0);
+      if (!digested) return std::unexpected("the bundle cannot be read whole");
+      entry.size = digested->size;
+      entry.digest = digested->digest;
+    }
+    entries.push_back(std::move(entry));
+  }
+  Seal seal{request.identifier, request.certificate, request.clients, std::move(entries), {}};
   const auto signature = sign(request.team_key, seal_message(signed_part(seal)));
   if (!signature) return std::unexpected("the seal cannot be signed");
   seal.signature = *signature;
@@ -155,33 +201,76 @@ std::expected<void, std::string> seal_bundle(const std::filesystem::path& bundle
   return {};
 }
 
-std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const PublicKey& anchor) {
+std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const PublicKey& anchor,
+                                                        const Vetting& vetting) {
   auto text = read_seal_file(bundle_fd);
   if (!text) return std::unexpected(text.error());
   auto seal = read_seal(*text);
   if (!seal) return std::unexpected(status::seal_unreadable);
   if (!signature_holds(*seal)) return std::unexpected(status::seal_signature_invalid);
-  auto scan = scan_bundle(bundle_fd);
-  if (!scan) return std::unexpected(scan.error());
-  if (scan->entries != seal->entries) return std::unexpected(status::contents_altered);
   SealedBundle out;
   out.anchored = is_certified_by(seal->certificate, anchor);
-  if (scan->info_plist) out.short_version = short_version_of(*scan->info_plist);
+  if (vetting.seal) {
+    if (const auto said = vetting.seal(*seal, out.anchored); said != status::ok) return std::unexpected(said);
+  }
+
+  // Names, kinds, modes and sizes, before a single octet of content.
+  auto listing = list_bundle(bundle_fd);
+  if (!listing) return std::unexpected(listing.error());
+  if (listing->size() != seal->entries.size()) return std::unexpected(status::contents_altered);
+  for (std::size_t i = 0; i < listing->size(); ++i) {
+    if (!same_but_digest((*listing)[i].entry, seal->entries[i]))
+      return std::unexpected(status::contents_altered);
+  }
+
+  std::vector<KnownFile> known;
+  for (std::size_t i = 0; i < listing->size(); ++i) {
+    if ((*listing)[i].entry.path != info_plist_path || seal->entries[i].kind != EntryKind::file) continue;
+    std::string kept;
+    auto digested = digest_listed(bundle_fd, (*listing)[i], &kept, largest_info_plist);
+    if (!digested) return std::unexpected(digested.error());
+    if (digested->size != seal->entries[i].size || digested->digest != seal->entries[i].digest)
+      return std::unexpected(status::contents_altered);
+    known.push_back({digested->device, digested->inode, digested->size, digested->digest});
+    if (digested->kept_whole) out.short_version = short_version_of(kept);
+  }
   out.seal = std::move(*seal);
+  if (vetting.contents) {
+    if (const auto said = vetting.contents(out, known); said != status::ok) return std::unexpected(said);
+  }
+
+  // Every other file, hashed once each, until the first that differs.
+  for (std::size_t i = 0; i < listing->size(); ++i) {
+    const Listed& listed = (*listing)[i];
+    const Entry& sealed = out.seal.entries[i];
+    if (sealed.kind != EntryKind::file) continue;
+    const auto same = std::find_if(known.begin(), known.end(), [&](const KnownFile& file) {
+      return file.device == listed.device && file.inode == listed.inode;
+    });
+    if (same != known.end()) {
+      if (same->size != sealed.size || same->digest != sealed.digest)
+        return std::unexpected(status::contents_altered);
+      continue;
+    }
+    auto digested = digest_listed(bundle_fd, listed, nullptr, 0);
+    if (!digested) return std::unexpected(digested.error());
+    if (digested->size != sealed.size || digested->digest != sealed.digest)
+      return std::unexpected(status::contents_altered);
+  }
   return out;
 }
 
 std::int32_t check_static_code(int bundle_fd, const Requirement& requirement, const PublicKey& anchor) {
-  auto bundle = verify_bundle(bundle_fd, anchor);
+  const Vetting vetting{.seal =
+                            [&](const Seal& seal, bool anchored) {
+                              return could_satisfy(facts_of_bundle(seal, anchored, std::nullopt), requirement)
+                                         ? status::ok
+                                         : status::requirement_not_met;
+                            },
+                        .contents = {}};
+  auto bundle = verify_bundle(bundle_fd, anchor, vetting);
   if (!bundle) return bundle.error();
-  CodeFacts facts{std::nullopt, bundle->anchored, bundle->seal.certificate.team, bundle->short_version};
-  // A bundle is its main program: without a client under the bundle's own
-  // identifier (a package holding only the tool, say) it has no identity.
-  const auto& clients = bundle->seal.clients;
-  if (std::any_of(clients.begin(), clients.end(),
-                  [&](const Client& c) { return c.identifier == bundle->seal.identifier; })) {
-    facts.identifier = bundle->seal.identifier;
-  }
+  const CodeFacts facts = facts_of_bundle(bundle->seal, bundle->anchored, bundle->short_version);
   return satisfies(facts, requirement) ? status::ok : status::requirement_not_met;
 }
 

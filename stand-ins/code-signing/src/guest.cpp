@@ -5,16 +5,25 @@
 // that id: if it is, the /proc folder can only be that process's (a folder
 // of an earlier holder of the id would have stopped answering). The question
 // is asked again after the executable has been opened.
+//
+// The token's image pins the program the process ran when it was pinned: a
+// process that has executed another program since then (and so may have
+// sent what it sent as a different program) is no longer the one pinned.
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <fstream>
+#include <string_view>
 
 #include "code_signing/check.hpp"
 #include "code_signing/status.hpp"
@@ -60,49 +69,186 @@ bool still_the_process(const AuditToken& token) {
   return ::syscall(SYS_pidfd_send_signal, token.pidfd, 0, nullptr, 0) == 0;
 }
 
+// A small /proc file read whole from its start; empty when it cannot be.
+std::string read_small(int fd) {
+  std::string text;
+  std::array<char, 4096> buffer;
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || text.size() > (1u << 24)) break;
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+    offset += got;
+  }
+  return text;
+}
+
+std::string read_small_at(int folder, const char* name) {
+  UniqueFd file(::openat(folder, name, O_RDONLY | O_CLOEXEC));
+  return file ? read_small(file.get()) : std::string();
+}
+
+// The pinned image still reads, and reads as the process's image does now.
+bool still_the_image(const Guest& guest) {
+  const std::string pinned = read_small(guest.token.image);
+  return !pinned.empty() && pinned == read_small_at(guest.process.get(), "auxv");
+}
+
+bool traced(int process) {
+  const std::string text = read_small_at(process, "status");
+  const std::size_t at = text.find("\nTracerPid:");
+  if (at == std::string::npos) return true;
+  std::size_t digit = text.find_first_not_of(" \t", at + 11);
+  return digit == std::string::npos || text[digit] != '0';
+}
+
+std::string_view next_field(std::string_view& line) {
+  const std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    line = {};
+    return {};
+  }
+  line.remove_prefix(start);
+  const std::size_t end = line.find(' ');
+  const std::string_view field = line.substr(0, end);
+  line.remove_prefix(end == std::string_view::npos ? line.size() : end);
+  return field;
+}
+
+template <typename Number>
+bool hex_number(std::string_view text, Number& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// One executable mapping: the kernel's vDSO, the running executable itself,
+// or a regular file of root's that only root can write, found at its path
+// as the very file mapped.
+bool mapping_is_trusted(std::string_view line, const struct stat& executable) {
+  std::string_view rest = line;
+  next_field(rest);  // addresses
+  next_field(rest);  // permissions
+  next_field(rest);  // offset
+  const std::string_view device = next_field(rest);
+  const std::string_view inode_text = next_field(rest);
+  std::uint64_t inode = 0;
+  const auto parsed = std::from_chars(inode_text.data(), inode_text.data() + inode_text.size(), inode);
+  if (parsed.ec != std::errc() || parsed.ptr != inode_text.data() + inode_text.size()) return false;
+  const std::size_t start = rest.find_first_not_of(' ');
+  const std::string_view path = start == std::string_view::npos ? std::string_view() : rest.substr(start);
+  if (inode == 0) return path == "[vdso]" || path == "[vsyscall]";
+  const std::size_t colon = device.find(':');
+  unsigned major_number = 0;
+  unsigned minor_number = 0;
+  if (colon == std::string_view::npos || !hex_number(device.substr(0, colon), major_number) ||
+      !hex_number(device.substr(colon + 1), minor_number))
+    return false;
+  const auto is_the_mapped_file = [&](const struct stat& file) {
+    return file.st_ino == inode && major(file.st_dev) == major_number && minor(file.st_dev) == minor_number;
+  };
+  if (is_the_mapped_file(executable)) return true;
+  struct stat file {};
+  if (path.empty() || path.front() != '/' || ::stat(std::string(path).c_str(), &file) != 0) return false;
+  return is_the_mapped_file(file) && S_ISREG(file.st_mode) && file.st_uid == 0 && (file.st_mode & 022) == 0;
+}
+
+bool maps_only_trusted_code(const Guest& guest) {
+  struct stat executable {};
+  if (::fstat(guest.executable.get(), &executable) != 0) return false;
+  const std::string maps = read_small_at(guest.process.get(), "maps");
+  if (maps.empty()) return false;
+  std::size_t start = 0;
+  while (start < maps.size()) {
+    std::size_t end = maps.find('\n', start);
+    if (end == std::string::npos) end = maps.size();
+    const std::string_view line(maps.data() + start, end - start);
+    start = end + 1;
+    std::string_view rest = line;
+    next_field(rest);
+    const std::string_view permissions = next_field(rest);
+    if (permissions.size() < 3 || permissions[2] != 'x') continue;
+    if (!mapping_is_trusted(line, executable)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::expected<Guest, std::int32_t> guest_of(const AuditToken& token) {
   if (token.pid <= 0 || token.pidfd < 0) return std::unexpected(status::no_such_process);
   const std::string folder = "/proc/" + std::to_string(token.pid);
-  UniqueFd process(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!process || !still_the_process(token)) return std::unexpected(status::no_such_process);
   Guest guest;
-  auto path = link_text(process.get(), "exe");
-  guest.executable = UniqueFd(::openat(process.get(), "exe", O_RDONLY | O_CLOEXEC));
+  guest.token = token;
+  guest.process = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!guest.process || !still_the_process(token)) return std::unexpected(status::no_such_process);
+  auto path = link_text(guest.process.get(), "exe");
+  guest.executable = UniqueFd(::openat(guest.process.get(), "exe", O_RDONLY | O_CLOEXEC));
   if (!path || !guest.executable || !still_the_process(token))
     return std::unexpected(status::no_such_process);
+  if (token.image < 0 || !still_the_image(guest)) return std::unexpected(status::replaced_since_pinned);
   guest.path = std::move(*path);
   return guest;
 }
 
-std::int32_t check_guest(const Guest& guest, const Requirement& requirement, const PublicKey& anchor) {
+std::int32_t check_guest(const Guest& guest, std::span<const Requirement> requirements,
+                         const PublicKey& anchor) {
   const auto bundle_path = bundle_of_executable(guest.path);
   if (!bundle_path) return status::not_in_a_bundle;
+  // The process as it runs, before anything on disk.
+  if (traced(guest.process.get())) return status::being_traced;
+  if (!maps_only_trusted_code(guest)) return status::foreign_code;
   auto bundle_fd = open_bundle(*bundle_path);
   if (!bundle_fd) return bundle_fd.error();
-  auto bundle = verify_bundle(bundle_fd->get(), anchor);
-  if (!bundle) return bundle.error();
 
   const std::string relative = "Contents/MacOS/" + std::filesystem::path(guest.path).filename().string();
-  const auto& clients = bundle->seal.clients;
-  const auto client =
-      std::find_if(clients.begin(), clients.end(), [&](const Client& c) { return c.path == relative; });
-  if (client == clients.end()) return status::not_a_client;
-  const auto& entries = bundle->seal.entries;
-  const auto entry =
-      std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == relative; });
-  if (entry == entries.end()) return status::not_a_client;
-
-  // What runs is what counts: the image the kernel executed, whatever the
-  // path holds by now.
-  auto running = digest_file(guest.executable.get(), nullptr, 0);
-  if (!running || running->size != entry->size || running->digest != entry->digest)
-    return status::not_a_client;
-
-  const CodeFacts facts{client->identifier, bundle->anchored, bundle->seal.certificate.team,
-                        bundle->short_version};
-  return satisfies(facts, requirement) ? status::ok : status::requirement_not_met;
+  const Client* client = nullptr;
+  const auto facts_of = [&](const SealedBundle& bundle, const Seal& seal) {
+    return CodeFacts{client->identifier, bundle.anchored, seal.certificate.team, bundle.short_version};
+  };
+  const auto meets_any = [&](const CodeFacts& facts, bool (*meets)(const CodeFacts&, const Requirement&)) {
+    return std::any_of(requirements.begin(), requirements.end(),
+                       [&](const Requirement& requirement) { return meets(facts, requirement); });
+  };
+  const Vetting vetting{
+      .seal =
+          [&](const Seal& seal, bool anchored) {
+            const auto found = std::find_if(seal.clients.begin(), seal.clients.end(),
+                                            [&](const Client& c) { return c.path == relative; });
+            if (found == seal.clients.end()) return status::not_a_client;
+            client = &*found;
+            const CodeFacts facts{client->identifier, anchored, seal.certificate.team, std::nullopt};
+            return meets_any(facts, could_satisfy) ? status::ok : status::requirement_not_met;
+          },
+      .contents =
+          [&](const SealedBundle& bundle, std::vector<KnownFile>& known) {
+            if (!meets_any(facts_of(bundle, bundle.seal), satisfies)) return status::requirement_not_met;
+            const auto& entries = bundle.seal.entries;
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [&](const Entry& e) { return e.path == relative; });
+            if (entry == entries.end()) return status::not_a_client;
+            // What runs is what counts: the image the kernel executed,
+            // whatever the path holds by now. Hashed once; the bundle's file
+            // is that same file unless it was replaced since.
+            auto running = digest_file(guest.executable.get(), nullptr, 0);
+            if (!running || running->size != entry->size || running->digest != entry->digest) {
+              // The sealed file itself is altered, or something else runs.
+              struct stat there {};
+              const bool same_file =
+                  running &&
+                  ::fstatat(bundle_fd->get(), relative.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                  there.st_ino == running->inode && there.st_dev == running->device;
+              return same_file ? status::contents_altered : status::not_a_client;
+            }
+            known.push_back({running->device, running->inode, running->size, running->digest});
+            return status::ok;
+          }};
+  // The seal names the client; the requirements stand on the clauses of the
+  // running client's identity.
+  auto bundle = verify_bundle(bundle_fd->get(), anchor, vetting);
+  if (!bundle) return bundle.error();
+  // The process may have moved on while its bundle was read.
+  if (!still_the_process(guest.token) || !still_the_image(guest)) return status::replaced_since_pinned;
+  return status::ok;
 }
 
 }  // namespace code_signing

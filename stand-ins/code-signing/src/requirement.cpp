@@ -146,4 +146,13 @@ bool satisfies(const CodeFacts& code, const Requirement& requirement) {
   return true;
 }
 
+bool could_satisfy(const CodeFacts& code, const Requirement& requirement) {
+  if (requirement.clauses.empty()) return false;
+  for (const Clause& clause : requirement.clauses) {
+    if (std::holds_alternative<VersionAtLeast>(clause)) continue;
+    if (!std::visit(Holds{code}, clause)) return false;
+  }
+  return true;
+}
+
 }  // namespace code_signing

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -146,6 +147,53 @@ TEST(CheckStaticCode, ABundleIsItsMainProgram) {
   EXPECT_EQ(check(make_sealed(dir.path(), "C.app", app, Signer::make()), signer.anchor_public),
             status::requirement_not_met);
   EXPECT_EQ(check(dir.path() / "missing.app", signer.anchor_public), status::no_such_bundle);
+}
+
+// Opens and reads of a file, seen by the kernel.
+class Watch {
+ public:
+  explicit Watch(const fs::path& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ < 0 || ::inotify_add_watch(fd_, file.c_str(), IN_OPEN | IN_ACCESS) < 0)
+      throw std::runtime_error("inotify");
+  }
+  ~Watch() { ::close(fd_); }
+  bool touched() const {
+    char events[4096];
+    return ::read(fd_, events, sizeof events) > 0;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(VerifyBundle, ARefusalReadsNoContentItNeedNot) {
+  // A huge sparse file put in after sealing, which a full hash would spend
+  // minutes on. The chain is judged before the listing, and the listing
+  // before any content.
+  const Signer signer = Signer::make();
+  const auto requirement = code_signing::read_requirement("anchor apple generic");
+  struct Case {
+    const char* what;
+    Signer sealer;
+    std::int32_t status;
+  };
+  const Case cases[] = {
+      {"sealed by a key the anchor never certified", Signer::make(), status::requirement_not_met},
+      {"ours", signer, status::contents_altered},
+  };
+  for (const Case& c : cases) {
+    hosts_testing::TempDir dir;
+    const fs::path bundle = make_sealed(dir.path(), "Tarnwick.app", app, c.sealer);
+    const fs::path big = bundle / "Contents/Resources/big";
+    hosts_testing::write_file(big, "");
+    fs::resize_file(big, 32ull << 30);
+    Watch watch(big);
+    auto fd = code_signing::open_bundle(bundle);
+    ASSERT_TRUE(fd);
+    EXPECT_EQ(code_signing::check_static_code(fd->get(), *requirement, signer.anchor_public), c.status)
+        << c.what;
+    EXPECT_FALSE(watch.touched()) << c.what << ": the big file was read";
+  }
 }
 
 TEST(SealBundle, RefusesWhatCannotBeSealedSafely) {

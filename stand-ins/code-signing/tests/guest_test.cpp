@@ -1,6 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "code_signing/check.hpp"
 #include "code_signing/status.hpp"
 #include "code_signing/signing_fixture.hpp"
@@ -54,6 +57,26 @@ TEST(GuestOf, RefusesAProcessThatEnded) {
   Running gone(sleeper, {"60"});
   gone.stop();
   EXPECT_EQ(code_signing::guest_of(gone.token()).error(), status::no_such_process);
+}
+
+TEST(GuestOf, RefusesAProcessThatRanAnotherProgramSinceItWasPinned) {
+  // A shell pinned while it reads its input, which then becomes the sleeper.
+  Running shell("/bin/sh", {"-c", "read line; exec /bin/sleep 60"});
+  ASSERT_TRUE(code_signing::guest_of(shell.token()));
+  shell.say("go\n");
+  const fs::path exe = fs::path("/proc") / std::to_string(shell.pid()) / "exe";
+  while (fs::read_symlink(exe) != fs::canonical(sleeper))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(code_signing::guest_of(shell.token()).error(), status::replaced_since_pinned);
+
+  // Nor does the image of one process stand for another.
+  Running one(sleeper, {"60"});
+  Running other(sleeper, {"60"});
+  auto token = one.token();
+  token.image = other.token().image;
+  EXPECT_EQ(code_signing::guest_of(token).error(), status::replaced_since_pinned);
+  token.image = -1;
+  EXPECT_EQ(code_signing::guest_of(token).error(), status::replaced_since_pinned);
 }
 
 TEST(CheckGuest, AProgramOutsideAnyBundleIsNotInABundle) {

@@ -27,6 +27,16 @@ std::optional<Connection> Connection::open(const std::filesystem::path& path) {
     ::close(fd);
     return std::nullopt;
   }
+  // Nothing is sent before the listener has pinned us and says so.
+  std::uint8_t octet = 0;
+  ssize_t got;
+  do {
+    got = ::recv(fd, &octet, 1, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got != 1 || octet != go_ahead) {
+    ::close(fd);
+    return std::nullopt;
+  }
   return Connection(fd);
 }
 

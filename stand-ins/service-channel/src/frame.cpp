@@ -48,6 +48,11 @@ std::size_t FrameReader::feed(std::span<const std::uint8_t> bytes) {
       } else if (header_filled_ == frame_header_bytes) {
         start_body();
       }
+    } else if (state_ == State::Body && skipping_) {
+      const std::size_t dropped = std::min(length_ - body_seen_, bytes.size() - used);
+      body_seen_ += dropped;
+      used += dropped;
+      if (body_seen_ == length_) state_ = State::Complete;
     } else if (state_ == State::Body) {
       const std::size_t wanted = std::min(length_ - body_.size(), bytes.size() - used);
       // Doubling, but never past the announced length, so a whole frame
@@ -71,8 +76,26 @@ void FrameReader::start_body() {
   const std::uint8_t flag = header_[5];
   if (flag > 1 || (flag == 0 && length_ != 0)) return fail(Fault::BadFlag);
   has_payload_ = flag == 1;
+  skipping_ = false;
+  body_seen_ = 0;
   body_.clear();
+  if (pause_at_body_) {
+    state_ = State::AtBody;
+    return;
+  }
+  keep_body();
+}
+
+void FrameReader::keep_body() {
+  if (state_ != State::AtBody && state_ != State::Header)
+    hosts_base::stop("a body is kept only at its start");
   body_.reserve(std::min(length_, reserve_ahead));
+  state_ = length_ == 0 ? State::Complete : State::Body;
+}
+
+void FrameReader::skip_body() {
+  if (state_ != State::AtBody) hosts_base::stop("a body is skipped only at its start");
+  skipping_ = true;
   state_ = length_ == 0 ? State::Complete : State::Body;
 }
 
@@ -85,7 +108,7 @@ void FrameReader::fail(Fault fault) {
 Message FrameReader::take() {
   if (state_ != State::Complete) hosts_base::stop("a frame is taken only when complete");
   Message message;
-  if (has_payload_) message.payload = std::move(body_);
+  if (has_payload_ && !skipping_) message.payload = std::move(body_);
   body_ = Bytes{};
   header_filled_ = 0;
   length_ = 0;

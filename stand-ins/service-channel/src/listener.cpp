@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -43,6 +45,27 @@ int pin_process(int fd, pid_t pid) {
   }
   if (pidfd >= 0) ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
   return pidfd;
+}
+
+// The pinned process's program image: its /proc folder is opened first, and
+// it is that process's only if the process still lives once it is open.
+int pin_image(pid_t pid, int pidfd) {
+  if (pid <= 0 || pidfd < 0) return -1;
+  const std::string folder = "/proc/" + std::to_string(pid);
+  const int process = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (process < 0) return -1;
+  int image = -1;
+  if (::syscall(SYS_pidfd_send_signal, pidfd, 0, nullptr, 0) == 0) {
+    image = ::openat(process, "auxv", O_RDONLY | O_CLOEXEC);
+  }
+  ::close(process);
+  return image;
+}
+
+// Nothing has arrived on the connection yet.
+bool nothing_sent_yet(int fd) {
+  int waiting = 0;
+  return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
 }
 
 // One read from the socket with the credentials the kernel attached to it.
@@ -102,24 +125,30 @@ Wait wait_for(int fd, int stop_fd, int timeout_ms) {
   return Wait::Ready;
 }
 
+int milliseconds_until(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() <= 0 ? 0 : static_cast<int>(left.count());
+}
+
 // Serves one connection until it ends or the listener stops.
 void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& options,
                       const Listener::Handler& handler) {
   constexpr std::size_t capacity = 64 * 1024;
   Bytes buffer(capacity);
-  FrameReader reader;
+  FrameReader reader(true);
   Chunk chunk;
   std::size_t offset = 0;
   bool vouched = true;
+  const bool pinned = peer.pidfd() >= 0 && peer.image() >= 0;
   Clock::time_point deadline{};
+  Clock::time_point idle_until = Clock::now() + options.idle_timeout;
   for (;;) {
     if (offset == chunk.size) {
-      int timeout_ms = -1;
-      if (reader.mid_frame()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) break;
-        timeout_ms = static_cast<int>(left.count());
-      }
+      // Mid-frame the frame's own deadline holds; between frames, the idle
+      // one, past which what has arrived is still read but nothing awaited.
+      const bool mid_frame = reader.mid_frame();
+      const int timeout_ms = milliseconds_until(mid_frame ? deadline : idle_until);
+      if (timeout_ms == 0 && mid_frame) break;
       if (wait_for(fd, stop_fd, timeout_ms) != Wait::Ready) break;
       auto next = receive(fd, buffer.data(), capacity);
       if (!next || next->size == 0) break;
@@ -134,12 +163,24 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
       vouched = vouched && chunk.sender == peer.credentials();
     }
     if (reader.fault() != FrameReader::Fault::None) break;
+    if (reader.at_body()) {
+      Event arriving =
+          Arriving{.from_peer = vouched && pinned, .length = reader.body_length(), .wanted = true};
+      handler(peer, arriving);
+      if (std::get<Arriving>(arriving).wanted) {
+        reader.keep_body();
+      } else {
+        reader.skip_body();
+      }
+    }
     if (reader.complete()) {
-      Event event = Received{.message = reader.take(), .from_peer = vouched && peer.pidfd() >= 0};
+      const bool skipped = reader.skipped();
+      Event event = Received{.message = reader.take(), .from_peer = vouched && pinned, .skipped = skipped};
       vouched = true;
       peer.expect_reply();
       handler(peer, event);
       if (!peer.replied()) break;
+      idle_until = Clock::now() + options.idle_timeout;
     }
   }
   Event closed = Closed{};
@@ -148,8 +189,8 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
 
 }  // namespace
 
-Peer::Peer(int fd, Credentials credentials, int pidfd, std::chrono::milliseconds send_timeout)
-    : fd_(fd), credentials_(credentials), pidfd_(pidfd) {
+Peer::Peer(int fd, Credentials credentials, int pidfd, int image, std::chrono::milliseconds send_timeout)
+    : fd_(fd), credentials_(credentials), pidfd_(pidfd), image_(image) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(send_timeout);
   const timeval limit{.tv_sec = static_cast<time_t>(seconds.count()),
                       .tv_usec = static_cast<suseconds_t>((send_timeout - seconds).count() * 1000)};
@@ -159,10 +200,13 @@ Peer::Peer(int fd, Credentials credentials, int pidfd, std::chrono::milliseconds
 Peer::~Peer() {
   ::close(fd_);
   if (pidfd_ >= 0) ::close(pidfd_);
+  if (image_ >= 0) ::close(image_);
 }
 
 bool Peer::send(const Message& reply) {
   if (replied_) return false;
+  // Too large to send: left unreplied, which ends the connection.
+  if (reply.payload && reply.payload->size() > max_frame_bytes) return false;
   replied_ = true;
   return io::send_all(fd_, encode_frame(reply));
 }
@@ -177,8 +221,28 @@ struct Listener::State {
   ListenerOptions options;
   int listen_fd = -1;
   int stop_fd = -1;
-  std::atomic<std::size_t> active{0};
   std::list<Worker> workers;
+  // Connections being served, in all and per user.
+  std::mutex slots_lock;
+  std::size_t active = 0;
+  std::map<uid_t, std::size_t> per_user;
+
+  bool take_slot(uid_t user) {
+    std::lock_guard guard(slots_lock);
+    auto& mine = per_user[user];
+    if (active >= options.max_connections || mine >= options.max_per_user) {
+      if (mine == 0) per_user.erase(user);
+      return false;
+    }
+    ++mine;
+    ++active;
+    return true;
+  }
+  void give_slot(uid_t user) {
+    std::lock_guard guard(slots_lock);
+    --active;
+    if (--per_user[user] == 0) per_user.erase(user);
+  }
 
   ~State() {
     if (listen_fd >= 0) {
@@ -294,23 +358,27 @@ void Listener::serve(const ConnectionHandler& on_connection) {
     }
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (state.active.load() >= state.options.max_connections ||
-        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0) {
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || !state.take_slot(peer.uid)) {
       ::close(fd);
       continue;
     }
     io::pass_credentials(fd);
-    const int pidfd = pin_process(fd, peer.pid);
-    state.active.fetch_add(1);
     auto done = std::make_shared<std::atomic<bool>>(false);
     const Credentials credentials{.pid = peer.pid, .uid = peer.uid, .gid = peer.gid};
-    std::thread thread([&state, &on_connection, fd, pidfd, credentials, done] {
+    std::thread thread([&state, &on_connection, fd, credentials, done] {
       {
-        Peer connection(fd, credentials, pidfd, state.options.stall_timeout);
-        const Handler handler = on_connection(connection);
-        serve_connection(connection, fd, state.stop_fd, state.options, handler);
+        const int pidfd = pin_process(fd, credentials.pid);
+        const int image = pin_image(credentials.pid, pidfd);
+        Peer connection(fd, credentials, pidfd, image, state.options.stall_timeout);
+        // Only what is sent after the pin counts: a client that did not wait
+        // for the go-ahead is refused whole.
+        const std::uint8_t go[] = {go_ahead};
+        if (nothing_sent_yet(fd) && io::send_all(fd, go)) {
+          const Handler handler = on_connection(connection);
+          serve_connection(connection, fd, state.stop_fd, state.options, handler);
+        }
       }
-      state.active.fetch_sub(1);
+      state.give_slot(credentials.uid);
       done->store(true);
     });
     state.workers.push_back({std::move(thread), std::move(done)});

@@ -34,8 +34,8 @@ class Served {
     auto bound = Listener::bind(path_, options);
     if (!bound) throw std::runtime_error(bound.error());
     listener_.emplace(std::move(*bound));
-    thread_ = std::thread(
-        [this] { listener_->serve([this](Peer& peer, const Event& event) { handle(peer, event); }); });
+    thread_ =
+        std::thread([this] { listener_->serve([this](Peer& peer, Event& event) { handle(peer, event); }); });
   }
   ~Served() {
     listener_->stop();
@@ -51,11 +51,18 @@ class Served {
 
   // A payload that makes the handler return without replying.
   static Bytes silence() { return text_bytes("say nothing"); }
+  // The length of a body the handler does not want.
+  static constexpr std::size_t skipped_length = 12345;
 
  private:
-  void handle(Peer& peer, const Event& event) {
+  void handle(Peer& peer, Event& event) {
     if (std::holds_alternative<Closed>(event)) {
       closed_.fetch_add(1);
+      return;
+    }
+    if (auto* arriving = std::get_if<Arriving>(&event)) {
+      // A body of "skip" lengths is not wanted.
+      arriving->wanted = arriving->length != skipped_length;
       return;
     }
     const auto& received = std::get<Received>(event);
@@ -66,6 +73,7 @@ class Served {
     if (received.message.payload == silence()) return;
     Message reply = received.message;
     if (!received.from_peer) reply.payload = text_bytes("?");
+    if (received.skipped) reply.payload = text_bytes(received.message.payload ? "kept" : "skipped");
     peer.send(reply);
   }
 
@@ -78,13 +86,19 @@ class Served {
   std::vector<Credentials> peers_;
 };
 
-// A bare socket for writing what no Connection would.
-int raw_connect(const std::filesystem::path& path) {
+// A bare socket for writing what no Connection would; unless told not to,
+// it waits for the listener's go-ahead first.
+int raw_connect(const std::filesystem::path& path, bool wait_for_go_ahead = true) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  std::uint8_t octet = 0;
+  if (wait_for_go_ahead && (::recv(fd, &octet, 1, 0) != 1 || octet != go_ahead)) {
     ::close(fd);
     return -1;
   }
@@ -194,9 +208,8 @@ TEST(ServiceChannel, HoldsNoMoreConnectionsThanItsCap) {
   ASSERT_TRUE(first && second);
   ASSERT_EQ(first->ask(Message{}), Message{});
   ASSERT_EQ(second->ask(Message{}), Message{});
-  auto third = Connection::open(served.path());
-  ASSERT_TRUE(third) << "the kernel accepts it into the backlog";
-  EXPECT_EQ(third->ask(Message{}), std::nullopt);
+  // The kernel takes it into the backlog, and the listener closes it at once.
+  EXPECT_FALSE(Connection::open(served.path()));
   // A slot that frees up is used again.
   first.reset();
   bool served_again = false;
@@ -211,7 +224,7 @@ TEST(ServiceChannel, HoldsNoMoreConnectionsThanItsCap) {
 TEST(ServiceChannel, AReplyToAVanishedClientDoesNotKillTheListener) {
   Served served;
   for (int round = 0; round < 20; ++round) {
-    const int fd = raw_connect(served.path());
+    const int fd = raw_connect(served.path(), round % 2 == 0);
     ASSERT_GE(fd, 0);
     const Bytes frame = encode_frame(Message{.payload = Bytes(100, 1)});
     ASSERT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
@@ -251,6 +264,69 @@ TEST(ServiceChannel, ServesManyConnectionsAtOnce) {
   }
   for (auto& thread : clients) thread.join();
   EXPECT_EQ(answered.load(), 16 * 50);
+}
+
+TEST(ServiceChannel, WhatIsSentBeforeTheGoAheadIsRefusedWhole) {
+  Served served;
+  // Queued before the listener has even accepted: the go-ahead never comes.
+  const int early = raw_connect(served.path(), false);
+  ASSERT_GE(early, 0);
+  const Bytes frame = encode_frame(Message{.payload = text_bytes("early")});
+  ASSERT_EQ(::send(early, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+  // Closed with its octets unread, which may reach us as a reset.
+  EXPECT_LE(read_until_closed(early), 0) << "neither a go-ahead nor a reply";
+  ::close(early);
+  EXPECT_TRUE(served.peers().empty()) << "the handler never saw it";
+  auto connection = Connection::open(served.path());
+  ASSERT_TRUE(connection);
+  EXPECT_EQ(connection->ask(Message{.payload = text_bytes("later")}),
+            Message{.payload = text_bytes("later")});
+}
+
+TEST(ServiceChannel, AConnectionThatSendsNothingIsClosedAfterItsIdleTime) {
+  Served served(
+      ListenerOptions{.max_connections = 4, .stall_timeout = 5s, .max_per_user = 4, .idle_timeout = 100ms});
+  // Idle from the start, and idle after a message.
+  const int silent = raw_connect(served.path());
+  ASSERT_GE(silent, 0);
+  EXPECT_EQ(read_until_closed(silent), 0);
+  ::close(silent);
+  const int once = raw_connect(served.path());
+  ASSERT_GE(once, 0);
+  const Bytes frame = encode_frame(Message{.payload = text_bytes("x")});
+  ASSERT_EQ(::send(once, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+  EXPECT_EQ(read_until_closed(once), static_cast<ssize_t>(frame.size())) << "the reply, then the close";
+  ::close(once);
+}
+
+TEST(ServiceChannel, OneUserHoldsNoMoreThanItsShareOfTheSlots) {
+  Served served(
+      ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
+  auto first = Connection::open(served.path());
+  auto second = Connection::open(served.path());
+  ASSERT_TRUE(first && second);
+  EXPECT_FALSE(Connection::open(served.path())) << "a third of the same user, with slots to spare";
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's connection needs root to make";
+  std::filesystem::permissions(served.path().parent_path(), std::filesystem::perms(0755));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    auto other = Connection::open(served.path());
+    ::_exit(other && other->ask(Message{}) == Message{} ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user was kept out";
+}
+
+TEST(ServiceChannel, ABodyTheHandlerDoesNotWantIsSkipped) {
+  Served served;
+  auto connection = Connection::open(served.path());
+  ASSERT_TRUE(connection);
+  EXPECT_EQ(connection->ask(Message{.payload = Bytes(Served::skipped_length, 7)}),
+            Message{.payload = text_bytes("skipped")});
+  // The connection stays in step for the next message.
+  EXPECT_EQ(connection->ask(Message{.payload = text_bytes("next")}), Message{.payload = text_bytes("next")});
 }
 
 TEST(ServiceListener, ReplacesOnlyAStaleSocket) {

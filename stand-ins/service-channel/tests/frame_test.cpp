@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "service_channel/frame.hpp"
 
@@ -17,6 +20,40 @@ TEST(ServiceFrame, LaysOutLeadLengthFlagAndBytes) {
   EXPECT_EQ(encode_frame(Message{.payload = bytes({0, 1, 2})}), bytes({0xFE, 0, 0, 0, 3, 1, 0, 1, 2}));
   EXPECT_EQ(encode_frame(Message{.payload = Bytes{}}), bytes({0xFE, 0, 0, 0, 0, 1}));
   EXPECT_EQ(encode_frame(Message{}), bytes({0xFE, 0, 0, 0, 0, 0}));
+}
+
+TEST(ServiceFrame, APausingReaderKeepsOrSkipsEachBodyAndStaysInStep) {
+  const Bytes first = encode_frame(Message{.payload = Bytes(100'000, 9)});
+  const Bytes second = encode_frame(Message{.payload = bytes({4, 2})});
+  Bytes stream = first;
+  stream.insert(stream.end(), second.begin(), second.end());
+  for (const bool skip : {true, false}) {
+    FrameReader reader(true);
+    std::vector<Message> read;
+    std::vector<bool> skipped;
+    std::size_t offset = 0;
+    while (offset < stream.size()) {
+      offset +=
+          reader.feed(std::span(stream).subspan(offset, std::min<std::size_t>(777, stream.size() - offset)));
+      if (reader.at_body()) {
+        EXPECT_EQ(reader.body_length(), read.empty() ? 100'000u : 2u);
+        // Only the first body is skipped.
+        if (skip && read.empty()) {
+          reader.skip_body();
+        } else {
+          reader.keep_body();
+        }
+      }
+      if (reader.complete()) {
+        skipped.push_back(reader.skipped());
+        read.push_back(reader.take());
+      }
+    }
+    ASSERT_EQ(read.size(), 2u) << skip;
+    EXPECT_EQ(read[0].payload, skip ? std::nullopt : std::optional<Bytes>(Bytes(100'000, 9)));
+    EXPECT_EQ(skipped, (std::vector<bool>{skip, false}));
+    EXPECT_EQ(read[1].payload, bytes({4, 2}));
+  }
 }
 
 TEST(ServiceFrame, ReadsBackWhateverPiecesTheBytesArriveIn) {

@@ -5,10 +5,14 @@
 // Every check takes the anchor's public key as a parameter; the programs
 // pass the one built into them.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,10 +44,31 @@ struct SealedBundle {
 // Opens the bundle folder itself (never through a link at its last step).
 std::expected<UniqueFd, std::int32_t> open_bundle(const std::filesystem::path& bundle);
 
-// Reads the seal, checks its signature, and checks that the bundle holds
-// exactly what the manifest lists: the same folders and files with the same
-// modes, sizes and digests, and no link or special file anywhere.
-std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const PublicKey& anchor);
+// A file whose digest a check already has, named by where it lives.
+struct KnownFile {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::uint64_t size = 0;
+  Digest digest{};
+};
+
+// What a caller of `verify_bundle` asks on the way; each returns
+// `status::ok` to go on, or the status to stop with.
+struct Vetting {
+  // Once the seal's signature and chain are read, before anything else.
+  std::function<std::int32_t(const Seal& seal, bool anchored)> seal;
+  // Once the listing matches and the property list is read, before any
+  // other content is hashed. May add files it has hashed itself to `known`.
+  std::function<std::int32_t(const SealedBundle& bundle, std::vector<KnownFile>& known)> contents;
+};
+
+// Reads the seal and checks its signature, then checks that the bundle holds
+// exactly what the manifest lists: first the same folders and files with the
+// same modes and sizes, and no link or special file anywhere, then each
+// file's digest. Cheap steps come first and the first mismatch ends it; no
+// file is hashed twice.
+std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const PublicKey& anchor,
+                                                        const Vetting& vetting = {});
 
 // A verified bundle as code: its identity is the bundle identifier when one
 // of its sealed clients carries it (its main program), otherwise none.
@@ -56,14 +81,25 @@ std::optional<std::filesystem::path> bundle_of_executable(const std::filesystem:
 // A running process, pinned: its executable as the kernel runs it, and the
 // path the kernel reports for it.
 struct Guest {
+  AuditToken token;
+  UniqueFd process;  // its /proc folder
   UniqueFd executable;
   std::string path;
 };
 
+// The process the token pins, as long as it still runs the program it ran
+// when it was pinned.
 std::expected<Guest, std::int32_t> guest_of(const AuditToken& token);
 
-// The guest's bundle verified as above, and the running executable one of
-// the bundle's sealed clients, octet for octet; its identity is that client's.
-std::int32_t check_guest(const Guest& guest, const Requirement& requirement, const PublicKey& anchor);
+// The guest as the system would run it: no tracer attached, executable code
+// mapped only from its own executable and from root's files that nobody else
+// can write; its bundle verified as above, and the running executable one of
+// the bundle's sealed clients, octet for octet, whose identity meets one of
+// the requirements. Ends by making sure it is still the pinned program.
+std::int32_t check_guest(const Guest& guest, std::span<const Requirement> requirements,
+                         const PublicKey& anchor);
+inline std::int32_t check_guest(const Guest& guest, const Requirement& requirement, const PublicKey& anchor) {
+  return check_guest(guest, std::span(&requirement, 1), anchor);
+}
 
 }  // namespace code_signing

@@ -43,4 +43,8 @@ struct CodeFacts {
 
 bool satisfies(const CodeFacts& code, const Requirement& requirement);
 
+// False when a clause that needs nothing but the seal (identifier, anchor,
+// team) already fails, so that a check can stop before reading contents.
+bool could_satisfy(const CodeFacts& code, const Requirement& requirement);
+
 }  // namespace code_signing

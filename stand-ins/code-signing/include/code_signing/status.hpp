@@ -20,6 +20,9 @@ inline constexpr std::int32_t contents_altered = -68007;  // a file missing, ext
 inline constexpr std::int32_t forbidden_file = -68008;    // a link or special file inside
 inline constexpr std::int32_t not_a_client = -68009;      // running code is no sealed client
 inline constexpr std::int32_t requirement_unreadable = -68010;
-inline constexpr std::int32_t unreadable_file = -68011;  // a file could not be read
+inline constexpr std::int32_t unreadable_file = -68011;        // a file could not be read
+inline constexpr std::int32_t replaced_since_pinned = -68012;  // it ran another program since it was pinned
+inline constexpr std::int32_t being_traced = -68013;           // a debugger or tracer is attached
+inline constexpr std::int32_t foreign_code = -68014;  // runs code from outside its bundle and the system
 
 }  // namespace code_signing::status

@@ -10,7 +10,8 @@ namespace service_channel {
 
 class Connection {
  public:
-  // Connects to the socket at `path`; none when nothing listens there.
+  // Connects to the socket at `path` and waits for the listener's go-ahead;
+  // none when nothing listens there, or the listener closes instead.
   static std::optional<Connection> open(const std::filesystem::path& path);
 
   Connection(Connection&& other) noexcept;

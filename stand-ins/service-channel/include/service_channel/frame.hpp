@@ -9,6 +9,10 @@
 //
 // A frame whose length is above `max_frame_bytes`, or that breaks the layout,
 // ends the connection without a reply.
+//
+// Before any frame, the listener sends one octet, `go_ahead`, once it has
+// pinned the process at the other end; a client sends nothing before it has
+// that octet, and whatever arrives before it is refused.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +27,7 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr std::uint8_t frame_lead = 0xFE;
 inline constexpr std::size_t frame_header_bytes = 6;
 inline constexpr std::size_t max_frame_bytes = 16 * 1024 * 1024;
+inline constexpr std::uint8_t go_ahead = 0xFD;
 
 // A message: the value under the one key a message carries, when present.
 struct Message {
@@ -35,9 +40,13 @@ struct Message {
 // `max_frame_bytes`, which the other side would refuse anyway.
 Bytes encode_frame(const Message& message);
 
-// Reads frames from bytes as they arrive, in pieces of any size.
+// Reads frames from bytes as they arrive, in pieces of any size. A reader
+// that pauses at each body stops once a frame's header is in, until it is
+// told whether to keep the body or to skip it (read and dropped, never kept).
 class FrameReader {
  public:
+  explicit FrameReader(bool pause_at_body = false) : pause_at_body_(pause_at_body) {}
+
   enum class Fault {
     None,
     BadLead,   // the first octet is not `frame_lead`
@@ -51,14 +60,24 @@ class FrameReader {
 
   bool complete() const { return state_ == State::Complete; }
   // True once any octet of a frame that is not yet complete has arrived.
-  bool mid_frame() const { return state_ == State::Header ? header_filled_ > 0 : state_ == State::Body; }
+  bool mid_frame() const {
+    return state_ == State::Header ? header_filled_ > 0 : state_ == State::Body || state_ == State::AtBody;
+  }
   Fault fault() const { return fault_; }
 
-  // The completed message; the reader starts on the next frame.
+  // Paused at a body: its announced length, and the two ways on.
+  bool at_body() const { return state_ == State::AtBody; }
+  std::size_t body_length() const { return length_; }
+  void keep_body();
+  void skip_body();
+
+  // The completed message; the reader starts on the next frame. A skipped
+  // body leaves the message without a payload, and `skipped` says so.
   Message take();
+  bool skipped() const { return skipping_; }
 
  private:
-  enum class State { Header, Body, Complete, Broken };
+  enum class State { Header, AtBody, Body, Complete, Broken };
   void start_body();
   void fail(Fault fault);
 
@@ -68,6 +87,9 @@ class FrameReader {
   std::size_t header_filled_ = 0;
   std::size_t length_ = 0;
   bool has_payload_ = false;
+  bool pause_at_body_ = false;
+  bool skipping_ = false;
+  std::size_t body_seen_ = 0;
   Bytes body_;
 };
 

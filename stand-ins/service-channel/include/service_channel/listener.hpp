@@ -3,6 +3,13 @@
 // thread of its own, its messages one at a time; the handler sees each
 // message with the kernel's word on whether it came from the process that
 // opened the connection.
+//
+// A new connection's process is pinned first (by the kernel's pidfd of the
+// connecting process, or else by its process id now, with its program
+// image); only when nothing has arrived yet does the client get the
+// go-ahead, so nothing it sent before it was pinned is ever taken as its own.
+// Connections that send nothing for `idle_timeout` are closed, and no user
+// may hold more than `max_per_user` of the `max_connections` slots.
 
 #include <chrono>
 #include <cstddef>
@@ -21,7 +28,7 @@ namespace service_channel {
 // The connection a message came on, as its handler sees it.
 class Peer {
  public:
-  Peer(int fd, Credentials credentials, int pidfd, std::chrono::milliseconds send_timeout);
+  Peer(int fd, Credentials credentials, int pidfd, int image, std::chrono::milliseconds send_timeout);
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
   ~Peer();
@@ -31,7 +38,11 @@ class Peer {
   // A pidfd of that process, or -1 when it could not be pinned; valid for as
   // long as the connection is being served.
   int pidfd() const { return pidfd_; }
-  // Sends the reply to the message being handled; false when it could not.
+  // /proc/<pid>/auxv of that process, opened once it was pinned: bound to
+  // the program it ran then. -1 when it could not be pinned.
+  int image() const { return image_; }
+  // Sends the reply to the message being handled; false when it could not,
+  // or when it is too large for one frame.
   // A message left without a reply ends the connection, so that its sender
   // learns at once that no answer is coming.
   bool send(const Message& reply);
@@ -45,6 +56,17 @@ class Peer {
   bool replied_ = true;
   Credentials credentials_;
   int pidfd_;
+  int image_;
+};
+
+// A message whose header has arrived, before its body is read. `from_peer`
+// is as for `Received`, so far. A handler that sets `wanted` to false has
+// the body read and dropped, never kept; the message then arrives without
+// its payload and with `skipped` set.
+struct Arriving {
+  bool from_peer = false;
+  std::size_t length = 0;
+  bool wanted = true;
 };
 
 // One message. `from_peer` is true only when every octet of its frame came
@@ -53,17 +75,23 @@ class Peer {
 struct Received {
   Message message;
   bool from_peer = false;
+  bool skipped = false;
 };
 // The connection has ended: the peer went away, broke the framing, or stalled
 // in the middle of a frame. It is the last event of a connection.
 struct Closed {};
-using Event = std::variant<Received, Closed>;
+using Event = std::variant<Arriving, Received, Closed>;
 
 struct ListenerOptions {
   std::size_t max_connections = 64;  // connections beyond this are closed at once
   // A frame must arrive whole within this time of its first octet, and a
   // reply must be taken within it.
   std::chrono::milliseconds stall_timeout{5000};
+  // One user's connections beyond this are closed at once, so that others
+  // always find a slot: half of them.
+  std::size_t max_per_user = 32;
+  // A connection that starts no frame for this long is closed.
+  std::chrono::milliseconds idle_timeout{5000};
 };
 
 class Listener {

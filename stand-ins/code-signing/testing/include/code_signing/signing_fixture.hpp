@@ -3,6 +3,7 @@
 // bundles laid out and sealed with them.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -166,15 +167,37 @@ class Running {
     input_ = spawned.our_end;
     pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     if (pidfd_ < 0) throw std::runtime_error("pidfd_open");
+    // The spawn returns once the new program is on its way in, but perhaps
+    // before it has its own address space: the image is pinned once the
+    // process reports the program as its executable.
+    const fs::path proc = fs::path("/proc") / std::to_string(pid_);
+    const fs::path running = fs::canonical(program);
+    std::error_code error;
+    while (fs::read_symlink(proc / "exe", error) != running) {
+      if (error && error != std::errc::no_such_file_or_directory && error != std::errc::permission_denied) break;
+      ::sched_yield();
+    }
+    image_ = ::open((proc / "auxv").c_str(), O_RDONLY | O_CLOEXEC);
+    if (image_ < 0) throw std::runtime_error("pinning the image");
+    // And once the loader's vector is written, which comes last.
+    char vector[64];
+    while (::pread(image_, vector, sizeof vector, 0) <= 16) ::sched_yield();
   }
   Running(const Running&) = delete;
   Running& operator=(const Running&) = delete;
   ~Running() {
     stop();
     if (pidfd_ >= 0) ::close(pidfd_);
+    if (image_ >= 0) ::close(image_);
   }
 
-  code_signing::AuditToken token() const { return {pid_, ::getuid(), ::getgid(), pidfd_}; }
+  // Writes to the program's standard input.
+  void say(const std::string& text) const {
+    if (::write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+      throw std::runtime_error("writing to a test program");
+  }
+
+  code_signing::AuditToken token() const { return {pid_, ::getuid(), ::getgid(), pidfd_, image_}; }
   pid_t pid() const { return pid_; }
 
   // Ends the program and collects it; the pidfd stays open.
@@ -197,6 +220,7 @@ class Running {
  private:
   pid_t pid_ = -1;
   int pidfd_ = -1;
+  int image_ = -1;
   int input_ = -1;
   bool reaped_ = false;
 };

@@ -1,0 +1,166 @@
+#!/bin/sh
+# Runs inside scripts/sandbox: starts the built helper with its real paths,
+# runs one attack of an unprivileged user against it, and then the genuine
+# tool. Every step's results go to OUT; the test reads them.
+#
+# Usage: attack.sh SCENARIO PROGRAMS TOOLS WORK
+#   PROGRAMS  the bundle's Contents/MacOS folder
+#   TOOLS     the attack programs (intruder, old_kernel)
+#   WORK      holds home/ (a sets file with the set Dev), attacker/ (the
+#             attacker's own files) and out/
+set -eu
+scenario=$1
+programs=$2
+tools=$3
+work=$4
+out=$work/out
+socket=/run/com.example.Tarnwick.helper.sock
+tool=$programs/tarnwick-cli
+
+for place in /etc /var /run; do
+  if [ -z "${TARNWICK_SANDBOX:-}" ] || [ ! -e "$place/$TARNWICK_SANDBOX" ]; then
+    echo "$place is not the sandbox's own" >&2
+    exit 70
+  fi
+done
+
+# Runs a command as the unprivileged account, with the test's home; the
+# command keeps the process number it is started with.
+nobody="setpriv --reuid=65534 --regid=65534 --clear-groups -- env HOME=$work/home"
+
+# Waits, at most about a minute, until the command succeeds.
+wait_for() {
+  waited=0
+  until "$@"; do
+    waited=$((waited + 1))
+    if [ "$waited" -gt 6000 ]; then
+      echo "gave up waiting for: $*" >&2
+      return 1
+    fi
+    sleep 0.01
+  done
+}
+
+process_state() {
+  sed -n 's/^State:[[:space:]]*\(.\).*/\1/p' "/proc/$1/status"
+}
+is_stopped() { [ "$(process_state "$1")" = "T" ]; }
+runs_program() { [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$2" ]; }
+has_line() { grep -q "$2" "$1" 2>/dev/null; }
+is_gone() { ! kill -0 "$1" 2>/dev/null; }
+# Blocked in recvfrom (45 on x86-64): the tool waits for its go-ahead.
+waits_to_receive() { [ "$(cut -d' ' -f1 "/proc/$1/syscall" 2>/dev/null)" = 45 ]; }
+
+if [ "$scenario" = old-kernel ]; then
+  "$tools/old_kernel" "$programs/TarnwickHelper" 2>"$out/helper.stderr" &
+else
+  "$programs/TarnwickHelper" 2>"$out/helper.stderr" &
+fi
+helper=$!
+wait_for test -S "$socket"
+
+# step NAME COMMAND...: the command's output, errors and exit status.
+step() {
+  name=$1
+  shift
+  code=0
+  "$@" >"$out/$name.out" 2>"$out/$name.err" || code=$?
+  echo "$code" >"$out/$name.code"
+}
+
+case $scenario in
+  crash)
+    # The genuine tool, with a sets file whose refusal outgrows one answer.
+    HOME_BIG=$work/home-big
+    step big $nobody HOME="$HOME_BIG" "$tool" on Big
+    ;;
+  connections)
+    $nobody "$tools/intruder" hold "$socket" 64 idle >"$out/idle.out" &
+    idle=$!
+    wait_for has_line "$out/idle.out" admitted
+    $nobody "$tools/intruder" hold "$socket" 64 stall >"$out/stall.out" &
+    stall=$!
+    wait_for has_line "$out/stall.out" admitted
+    # While one user holds every slot it may, another user is served.
+    step other-user env HOME="$work/home" "$tool" on Dev
+    wait_for is_gone "$idle"
+    wait_for is_gone "$stall"
+    ;;
+  amplification)
+    step self-sealed $nobody "$work/attacker/self-sealed.app/Contents/MacOS/tarnwick-cli" on Dev
+    step grown $nobody "$work/attacker/grown.app/Contents/MacOS/tarnwick-cli" on Dev
+    step frames $nobody "$tools/intruder" frames "$socket" 60
+    grep '^VmHWM:' "/proc/$helper/status" >"$out/helper-peak"
+    ;;
+  flood)
+    started=$(date +%s)
+    step flood $nobody "$tools/intruder" flood "$socket" 2000
+    # A refusal once the throttle has let time pass says how many were left out.
+    sleep 1.1
+    step after $nobody "$tools/intruder" flood "$socket" 1
+    echo $(($(date +%s) - started)) >"$out/seconds"
+    ;;
+  inside)
+    # Asks before the helper has even accepted it.
+    kill -STOP "$helper"
+    wait_for is_stopped "$helper"
+    $nobody "$tools/intruder" early "$socket" >"$out/early.out" &
+    early=$!
+    wait_for has_line "$out/early.out" sent
+    kill -CONT "$helper"
+    wait "$early"
+    # Asks, then becomes the genuine tool before the helper reads the ask: the
+    # helper is held still until the new program runs.
+    mkfifo "$work/go"
+    $nobody "$tools/intruder" exec "$socket" "$tool" help <"$work/go" >"$out/exec.out" 2>"$out/exec.err" &
+    intruder=$!
+    exec 3>"$work/go"
+    wait_for has_line "$out/exec.out" ready
+    kill -STOP "$helper"
+    wait_for is_stopped "$helper"
+    echo go >&3
+    wait_for runs_program "$intruder" "$tool"
+    kill -CONT "$helper"
+    # The tool it became blocks on its output; the answer, if any, went to
+    # the helper's journal.
+    wait_for has_line /var/db/tarnwick/helper.log 'refused to serve: NoSuchCode'
+    kill "$intruder"
+    exec 3>&-
+    step preload $nobody env LD_PRELOAD="$work/attacker/libinjected.so" ASAN_OPTIONS=verify_asan_link_order=0 \
+      "$tool" on Dev
+    step traced $nobody env ASAN_OPTIONS=detect_leaks=0 "$tools/intruder" trace "$tool" on Dev
+    ;;
+  old-kernel)
+    # A connector asks and dies before the helper accepts; the genuine tool
+    # then takes its process number.
+    kill -STOP "$helper"
+    wait_for is_stopped "$helper"
+    $nobody "$tools/intruder" early-and-die "$socket" &
+    connector=$!
+    wait "$connector" || true
+    echo $((connector - 1)) >/proc/sys/kernel/ns_last_pid
+    $nobody "$tool" on Dev >"$out/reused.out" 2>"$out/reused.err" &
+    reused=$!
+    echo "$connector $reused" >"$out/pids"
+    # Both connections wait in the listener's queue, the dead one first.
+    wait_for waits_to_receive "$reused"
+    kill -CONT "$helper"
+    code=0
+    wait "$reused" || code=$?
+    echo "$code" >"$out/reused.code"
+    ;;
+  *)
+    echo "no scenario $scenario" >&2
+    exit 2
+    ;;
+esac
+
+if kill -0 "$helper" 2>/dev/null; then echo alive >"$out/helper-alive"; fi
+cp /etc/hosts "$out/hosts-after-attack"
+step genuine $nobody "$tool" on Dev
+cp /etc/hosts "$out/hosts-after-genuine"
+
+# The journal is whole once the helper has stopped.
+kill "$helper"
+wait "$helper" || true
+if [ -e /var/db/tarnwick/helper.log ]; then cp /var/db/tarnwick/helper.log "$out/helper.log"; fi

@@ -1,0 +1,103 @@
+// The caller check's cost per message for the genuine tool, run from the
+// build's own sealed bundle: everything the helper does for one message
+// before it decodes the payload.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "hosts_identity_macos/anchored.hpp"
+#include "hosts_identity_macos/signature.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace hosts_identity_macos::signature;
+
+// The bundle's tool, kept alive by a standard output that is already full:
+// its first write blocks until the benchmark ends it.
+class BlockedTool {
+ public:
+  BlockedTool() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    output_ = fds[0];
+    ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    const std::string filler(4096, 'x');
+    while (::write(fds[1], filler.data(), filler.size()) > 0) {
+    }
+    ::fcntl(fds[1], F_SETFL, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    const std::string program = fs::path(BUNDLE_PROGRAMS) / "tarnwick-cli";
+    std::string help = "help";
+    char* argv[] = {const_cast<char*>(program.c_str()), help.data(), nullptr};
+    if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0)
+      throw std::runtime_error("cannot start " + program);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (pidfd_ < 0) throw std::runtime_error("pidfd_open");
+    // Pinned once the process runs the tool in an address space of its own.
+    const fs::path proc = fs::path("/proc") / std::to_string(pid_);
+    std::error_code error;
+    while (fs::read_symlink(proc / "exe", error) != fs::canonical(program)) ::sched_yield();
+    image_ = ::open((proc / "auxv").c_str(), O_RDONLY | O_CLOEXEC);
+    if (image_ < 0) throw std::runtime_error("pinning the image");
+    char vector[64];
+    while (::pread(image_, vector, sizeof vector, 0) <= 16) ::sched_yield();
+  }
+  BlockedTool(const BlockedTool&) = delete;
+  BlockedTool& operator=(const BlockedTool&) = delete;
+  ~BlockedTool() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    ::close(pidfd_);
+    ::close(image_);
+    ::close(output_);
+  }
+
+  AuditToken token() const { return {pid_, ::getuid(), ::getgid(), pidfd_, image_}; }
+
+ private:
+  pid_t pid_ = -1;
+  int pidfd_ = -1;
+  int image_ = -1;
+  int output_ = -1;
+};
+
+void BM_CallerCheckOfTheBundledTool(benchmark::State& state) {
+  BlockedTool tool;
+  const AuditToken token = tool.token();
+  for (auto _ : state) {
+    const SignatureVerdict verdict = check_caller_with_anchor(built_in_anchor(), token);
+    if (!std::holds_alternative<Satisfied>(verdict)) {
+      state.SkipWithError(("the bundled tool was refused: " + debug(verdict)).c_str());
+      break;
+    }
+  }
+  std::error_code error;
+  std::uintmax_t octets = 0;
+  for (const auto& entry :
+       fs::recursive_directory_iterator(fs::path(BUNDLE_PROGRAMS).parent_path().parent_path(), error))
+    if (entry.is_regular_file()) octets += entry.file_size();
+  state.counters["bundle_octets"] = static_cast<double>(octets);
+}
+BENCHMARK(BM_CallerCheckOfTheBundledTool)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
