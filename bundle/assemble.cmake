@@ -2,7 +2,7 @@
 #   cmake -DBUNDLE=... -DINFO_PLIST=... -DDAEMON_PLIST=... -DDAEMON_PLIST_NAME=...
 #         -DAPP=... -DCLI=... -DHELPER=... -DSEAL_TOOL=... -DIDENTIFIER=...
 #         -DTOOL_IDENTIFIER=... -DTEAM_KEY=... -DTEAM_CERT=... -DANCHOR_PUB=... -P assemble.cmake
-# APP, CLI and HELPER are the programs' files, empty for those not built.
+# APP, CLI and HELPER are the programs' files, empty for those a bundle leaves out.
 # The bundle is made beside its final place and moved there once checked, so
 # no half-made bundle is ever left at BUNDLE.
 

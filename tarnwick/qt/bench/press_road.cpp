@@ -12,14 +12,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "hosts_base/io.hpp"
 #include "hosts_paths/paths.hpp"
 #include "tarnwick/callbacks.hpp"
 #include "tarnwick/start.hpp"
@@ -27,11 +29,17 @@
 
 namespace {
 
+// The file's lines; none when it cannot be read.
+std::vector<std::string> lines_of(const std::filesystem::path& path) {
+  std::istringstream text(hosts_base::read_file(path, hosts_base::Links::Follow).value_or(""));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
 // VmRSS of /proc/self/status, in kilobytes.
 long resident_kilobytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
+  for (const std::string& line : lines_of("/proc/self/status")) {
     if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
   }
   return -1;
@@ -75,9 +83,9 @@ int main(int argc, char** argv) {
           .c_str(),
       times.front(), times[(times.size() - 1) / 2], mean, times.back());
   // Each press must have gone through the helper, or the figures say nothing.
-  std::ifstream journal(hosts_paths::journal_file());
   int applied = 0;
-  for (std::string line; std::getline(journal, line);) applied += line.ends_with("Z Applied") ? 1 : 0;
+  for (const std::string& line : lines_of(hosts_paths::journal_file()))
+    applied += line.ends_with("Z Applied") ? 1 : 0;
   std::printf("presses the helper applied: %d of %d\n", applied, presses + 1);
   std::printf("resident memory after start-up: %ld kB; after %d presses: %ld kB\n", after_start, presses + 1,
               after_presses);

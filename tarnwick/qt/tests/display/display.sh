@@ -15,13 +15,9 @@ programs=$1
 tools=$2
 home=$3
 out=$4
+. "$(dirname "$0")/../../../../scripts/sandboxed/common.sh"
 
-for place in /etc /var /run; do
-  if [ -z "${TARNWICK_SANDBOX:-}" ] || [ ! -e "$place/$TARNWICK_SANDBOX" ]; then
-    echo "$place is not the sandbox's own" >&2
-    exit 70
-  fi
-done
+require_sandbox display.sh
 [ -n "${DISPLAY:-}" ] || { echo "no display" >&2; exit 70; }
 cp /etc/hosts "$out/hosts-before"
 
@@ -43,9 +39,7 @@ facts() { "$tools/tarnwick_x_tool" facts "$1"; }
 map_state() { facts "$1" | sed -n 's/^map //p'; }
 shot() { "$tools/tarnwick_screenshot" "$out/$1.png"; }
 
-"$programs/TarnwickHelper" 2>"$out/helper.stderr" &
-helper=$!
-until_true 10 test -S /run/com.example.Tarnwick.helper.sock || fail "the helper never listened"
+start_helper "$programs/TarnwickHelper" "$out/helper.stderr" || exit 71
 
 "$tools/tarnwick_x_tool" tray >"$out/tray" 2>"$out/tray.stderr" &
 until_true 10 grep -q ready "$out/tray" || fail "the tray never started"
@@ -116,7 +110,6 @@ wait "$application" || status=$?
 echo "$status" >"$out/quit-status"
 
 # The journals are whole once their programs have stopped.
-kill "$helper"
-wait "$helper" 2>/dev/null || true
+stop_helper
 cp "$home/Library/Logs/Tarnwick/tarnwick.log" "$out/tarnwick.log"
 cp /var/db/tarnwick/helper.log "$out/helper.log"

@@ -28,17 +28,24 @@ constexpr int kIcon = 24;
 constexpr long kRequestDock = 0;
 constexpr long kEmbeddedNotify = 0;
 
-void send_embedded_notify(Display* display, Window icon, Window tray, Atom xembed) {
+// Sends a 32-bit client message about `window` to `to`, with these data words.
+void send_message(Display* display, Window to, long mask, Window window, Atom type, long l1, long l2,
+                  long l3) {
   XEvent event;
   std::memset(&event, 0, sizeof event);
   event.xclient.type = ClientMessage;
-  event.xclient.window = icon;
-  event.xclient.message_type = xembed;
+  event.xclient.window = window;
+  event.xclient.message_type = type;
   event.xclient.format = 32;
   event.xclient.data.l[0] = CurrentTime;
-  event.xclient.data.l[1] = kEmbeddedNotify;
-  event.xclient.data.l[3] = static_cast<long>(tray);
-  XSendEvent(display, icon, False, NoEventMask, &event);
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  XSendEvent(display, to, False, mask, &event);
+}
+
+void send_embedded_notify(Display* display, Window icon, Window tray, Atom xembed) {
+  send_message(display, icon, NoEventMask, icon, xembed, kEmbeddedNotify, 0, static_cast<long>(tray));
 }
 
 int tray(Display* display) {
@@ -70,16 +77,8 @@ int tray(Display* display) {
     std::fprintf(stderr, "x_tool: another tray owns the selection\n");
     return 1;
   }
-  XEvent announce;
-  std::memset(&announce, 0, sizeof announce);
-  announce.xclient.type = ClientMessage;
-  announce.xclient.window = root;
-  announce.xclient.message_type = manager;
-  announce.xclient.format = 32;
-  announce.xclient.data.l[0] = CurrentTime;
-  announce.xclient.data.l[1] = static_cast<long>(selection);
-  announce.xclient.data.l[2] = static_cast<long>(tray);
-  XSendEvent(display, root, False, StructureNotifyMask, &announce);
+  send_message(display, root, StructureNotifyMask, root, manager, static_cast<long>(selection),
+               static_cast<long>(tray), 0);
   XFlush(display);
   std::printf("ready\n");
   std::fflush(stdout);
