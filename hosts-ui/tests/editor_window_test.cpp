@@ -22,6 +22,7 @@ using hosts_ui::window::EditorEntryRow;
 using hosts_ui::window::EditorSetRow;
 using hosts_ui_testing::EditorMaker;
 using hosts_ui_testing::RecordingEditor;
+using hosts_ui_testing::whats;
 using Writes = std::vector<std::string>;
 
 constexpr std::uint64_t two_to_31 = std::uint64_t{1} << 31;
@@ -47,7 +48,7 @@ TEST(EditorHelpers, ShowEditingWritesEveryViewPropertyInOrderAndNeverTheNews) {
   window.news_is_trouble = true;
   hosts_ui::window::show_editing(window, sample(3));
 
-  EXPECT_EQ(window.writes,
+  EXPECT_EQ(whats(window.log),
             (Writes{"sets", "entries", "conflicts", "chosen", "chosen_name", "refusal", "undo_note"}));
   EXPECT_EQ(window.sets, (std::vector<EditorSetRow>{
                              {"1 of 2", "web", 3, true},
@@ -82,7 +83,7 @@ TEST(EditorHelpers, AChosenIdentifierFitsThirtyOneBitsOrIsNone) {
 TEST(EditorHelpers, BesideTheTypingOnlyTheSetsAndConflictsChange) {
   RecordingEditor window;
   hosts_ui::window::show_editing(window, sample(3));
-  window.take_writes();
+  window.forget();
 
   EditorView typed = sample(std::nullopt);
   typed.sets[0].summary = "2 of 2";
@@ -92,7 +93,7 @@ TEST(EditorHelpers, BesideTheTypingOnlyTheSetsAndConflictsChange) {
   typed.undo_note.clear();
   hosts_ui::window::show_beside_the_typing(window, typed);
 
-  EXPECT_EQ(window.writes, (Writes{"sets", "conflicts"}));
+  EXPECT_EQ(whats(window.log), (Writes{"sets", "conflicts"}));
   EXPECT_EQ(window.sets.at(0).summary, "2 of 2");
   EXPECT_TRUE(window.conflicts.empty());
   EXPECT_EQ(window.entries.size(), 2u);
@@ -115,7 +116,7 @@ TEST(EditorHelpers, TheWindowIsFilledAtOnceOrTheErrorComesBackUnchanged) {
   ASSERT_EQ(maker.made.size(), 1u);
   EXPECT_EQ(made->get(), maker.made[0].get());
   const RecordingEditor& window = *maker.made[0];
-  EXPECT_EQ(window.writes,
+  EXPECT_EQ(whats(window.log),
             (Writes{"sets", "entries", "conflicts", "chosen", "chosen_name", "refusal", "undo_note"}));
   EXPECT_EQ(window.refusal, "cannot be read: /x/sets");
   EXPECT_EQ(window.chosen, -1);
@@ -147,7 +148,7 @@ TEST(EditorHelpers, NewsIsTheHeadingAndOneLinePerComplaintTintedByKind) {
       RecordingEditor window;
       window.news_is_trouble = before;
       hosts_ui::window::show_editor_news(window, c.report);
-      EXPECT_EQ(window.writes, (Writes{"news", "news_is_trouble"})) << c.news;
+      EXPECT_EQ(whats(window.log), (Writes{"news", "news_is_trouble"})) << c.news;
       EXPECT_EQ(window.news, c.news);
       EXPECT_EQ(window.news_is_trouble, c.trouble) << c.news;
     }
@@ -157,9 +158,9 @@ TEST(EditorHelpers, NewsIsTheHeadingAndOneLinePerComplaintTintedByKind) {
 TEST(EditorHelpers, NoReportClearsTheNewsAndKeepsItsTint) {
   RecordingEditor window;
   hosts_ui::window::show_editor_news(window, Report{"Not written", {}, ReportKind::Refused});
-  window.take_writes();
+  window.forget();
   hosts_ui::window::show_editor_news(window, std::nullopt);
-  EXPECT_EQ(window.writes, (Writes{"news"}));
+  EXPECT_EQ(whats(window.log), (Writes{"news"}));
   EXPECT_EQ(window.news, "");
   EXPECT_TRUE(window.news_is_trouble);
 }
@@ -170,7 +171,7 @@ TEST(EditorHelpers, DressingSetsOnlyThePalettesFlag) {
   EXPECT_TRUE(window.dark);
   hosts_ui::window::dress_editor(window, false);
   EXPECT_FALSE(window.dark);
-  EXPECT_EQ(window.writes, (Writes{"dark", "dark"}));
+  EXPECT_EQ(whats(window.log), (Writes{"dark", "dark"}));
 }
 
 }  // namespace

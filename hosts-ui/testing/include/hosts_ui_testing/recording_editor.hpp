@@ -1,53 +1,41 @@
 #pragma once
-// A recording fake of the editor window's port: it keeps the last value of
-// every property, the names of the properties in the order they were
-// written, the installed handlers (so that a test can play the person), how
-// often it was shown, and a platform window whose size a test can set.
+// An editor window without a display, for the shell's tests. It keeps every
+// property it is given, with the window's own defaults, and writes one line
+// into its log for every setter, show and step on its platform window, in
+// the order they happened. The installed handlers are kept so that a test
+// can act as the person would.
 
-#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "hosts_ui/editor_window.hpp"
+#include "hosts_ui_testing/recording_panel.hpp"
 
 namespace hosts_ui_testing {
 
-using hosts_ui::window::EditorEntryRow;
-using hosts_ui::window::EditorSetRow;
-using hosts_ui::window::PlatformError;
+// EditorSetRow { summary: "1 of 2", name: "web", id: 3, chosen: true }
+std::string debug(const hosts_ui::window::EditorSetRow& row);
+// EditorEntryRow { text: "10.0.0.1 a.test", trouble: "", on: false }
+std::string debug(const hosts_ui::window::EditorEntryRow& row);
 
-// Physical size = logical size × scale; position likewise.
-class FakePlatformWindow final : public hosts_ui::window::PlatformWindow {
- public:
-  std::optional<std::uintptr_t> native_handle() const override { return std::nullopt; }
-  hosts_ui::window::PhysicalPoint position() const override { return position_; }
-  hosts_ui::window::PhysicalSize size() const override { return size_; }
-  double scale_factor() const override { return scale; }
-  void set_size(double width, double height) override;
-  void set_position(double x, double y) override;
-
-  double scale = 1.0;
-  // The logical sizes asked for, in order.
-  std::vector<std::pair<double, double>> sizes_set;
-  void set_physical_size(int width, int height) { size_ = {width, height}; }
-
- private:
-  hosts_ui::window::PhysicalPoint position_{};
-  hosts_ui::window::PhysicalSize size_{700, 460};
-};
+// What was written or done, in order, without the values.
+std::vector<std::string> whats(const Log& log);
 
 class RecordingEditor final : public hosts_ui::window::EditorWindow {
  public:
-  // Property names ("sets", "entries", ..., "dark") in the order written.
-  std::vector<std::string> writes;
+  RecordingEditor() = default;
+  RecordingEditor(const RecordingEditor&) = delete;
+  RecordingEditor& operator=(const RecordingEditor&) = delete;
 
-  std::vector<EditorSetRow> sets;
-  std::vector<EditorEntryRow> entries;
+  Log log;
+
+  // The properties as last written; the defaults are those of a window just made.
+  std::vector<hosts_ui::window::EditorSetRow> sets;
+  std::vector<hosts_ui::window::EditorEntryRow> entries;
   std::vector<std::string> conflicts;
   int chosen = -1;
   std::string chosen_name;
@@ -56,6 +44,10 @@ class RecordingEditor final : public hosts_ui::window::EditorWindow {
   std::string news;
   bool news_is_trouble = false;
   bool dark = false;
+  int shows = 0;
+
+  // When set, show fails with this error (and is still logged).
+  std::optional<hosts_ui::window::PlatformError> show_fails;
 
   struct Handlers {
     std::function<void(int)> set_chosen;
@@ -74,17 +66,14 @@ class RecordingEditor final : public hosts_ui::window::EditorWindow {
     std::function<bool()> close_requested;
   } handlers;
 
-  int shows = 0;
-  std::optional<PlatformError> show_fails;  // what show answers instead of showing
-  FakePlatformWindow platform;
+  FakePlatformWindow platform{log};
 
-  // Presses the close button: the handler's answer, or false without one.
+  // The close button: the handler's answer, or false without a handler.
   bool request_close();
-  // The names written since the last call, and forgets them.
-  std::vector<std::string> take_writes();
+  void forget() { log.clear(); }
 
-  void set_sets(std::vector<EditorSetRow> rows) override;
-  void set_entries(std::vector<EditorEntryRow> rows) override;
+  void set_sets(std::vector<hosts_ui::window::EditorSetRow> rows) override;
+  void set_entries(std::vector<hosts_ui::window::EditorEntryRow> rows) override;
   void set_conflicts(std::vector<std::string> sentences) override;
   void set_chosen(int id) override;
   void set_chosen_name(std::string name) override;
@@ -94,53 +83,33 @@ class RecordingEditor final : public hosts_ui::window::EditorWindow {
   void set_news_is_trouble(bool trouble) override;
   void set_dark(bool value) override;
 
-  void on_set_chosen(std::function<void(int)> handler) override { handlers.set_chosen = std::move(handler); }
-  void on_set_added(std::function<void()> handler) override { handlers.set_added = std::move(handler); }
-  void on_set_removed(std::function<void(int)> handler) override {
-    handlers.set_removed = std::move(handler);
-  }
-  void on_set_reordered(std::function<void(int, int)> handler) override {
-    handlers.set_reordered = std::move(handler);
-  }
-  void on_entry_reordered(std::function<void(int, int)> handler) override {
-    handlers.entry_reordered = std::move(handler);
-  }
-  void on_entry_moved_to_set(std::function<void(int, int)> handler) override {
-    handlers.entry_moved_to_set = std::move(handler);
-  }
-  void on_undo_removal(std::function<void()> handler) override { handlers.undo_removal = std::move(handler); }
-  void on_entry_added(std::function<void()> handler) override { handlers.entry_added = std::move(handler); }
-  void on_entry_toggled(std::function<void(int)> handler) override {
-    handlers.entry_toggled = std::move(handler);
-  }
-  void on_entry_removed(std::function<void(int)> handler) override {
-    handlers.entry_removed = std::move(handler);
-  }
-  void on_entry_edited(std::function<void(int, std::string)> handler) override {
-    handlers.entry_edited = std::move(handler);
-  }
-  void on_name_edited(std::function<void(std::string)> handler) override {
-    handlers.name_edited = std::move(handler);
-  }
-  void on_editing_finished(std::function<void()> handler) override {
-    handlers.editing_finished = std::move(handler);
-  }
-  void on_close_requested(std::function<bool()> handler) override {
-    handlers.close_requested = std::move(handler);
-  }
+  void on_set_chosen(std::function<void(int)> handler) override;
+  void on_set_added(std::function<void()> handler) override;
+  void on_set_removed(std::function<void(int)> handler) override;
+  void on_set_reordered(std::function<void(int, int)> handler) override;
+  void on_entry_reordered(std::function<void(int, int)> handler) override;
+  void on_entry_moved_to_set(std::function<void(int, int)> handler) override;
+  void on_undo_removal(std::function<void()> handler) override;
+  void on_entry_added(std::function<void()> handler) override;
+  void on_entry_toggled(std::function<void(int)> handler) override;
+  void on_entry_removed(std::function<void(int)> handler) override;
+  void on_entry_edited(std::function<void(int, std::string)> handler) override;
+  void on_name_edited(std::function<void(std::string)> handler) override;
+  void on_editing_finished(std::function<void()> handler) override;
+  void on_close_requested(std::function<bool()> handler) override;
 
-  std::expected<void, PlatformError> show() override;
+  std::expected<void, hosts_ui::window::PlatformError> show() override;
   hosts_ui::window::PlatformWindow& window() override { return platform; }
 };
 
-// Hands out a fresh RecordingEditor at every call and keeps each one, or
-// fails with `fails` while it is set.
+// Hands out a fresh editor window at every call and keeps each one, or
+// refuses with `fails` while it is set.
 class EditorMaker {
  public:
   std::vector<std::shared_ptr<RecordingEditor>> made;
-  std::optional<PlatformError> fails;
+  std::optional<hosts_ui::window::PlatformError> fails;
 
-  // The maker for the shell; it refers to this object, which must outlive it.
+  // The maker refers to this object, which must outlive it.
   hosts_ui::window::MakeEditor maker();
 };
 
