@@ -111,7 +111,7 @@ Window {
                     objectName: "load_error_advice"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: "The file is on disk exactly as it was. It can be repaired in a text root."
+                    text: "The file is on disk exactly as it was. It can be repaired in a text editor."
                     textFormat: Text.PlainText
                     font.pixelSize: 11
                     color: root.ink.text_secondary
