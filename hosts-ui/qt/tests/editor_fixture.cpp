@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 
 #include "hosts_ui_qt/editor.hpp"
@@ -25,6 +26,15 @@ std::vector<EditorEntryRow> sample_entries() {
       {"10.0.0.1", "the entry has no host name, so it maps nothing", false},
       {"10.0.0.9 api.local.test", "", false},
   };
+}
+
+::testing::AssertionResult alike(const QColor& drawn, const QColor& wanted) {
+  const bool near = std::abs(drawn.red() - wanted.red()) <= 1 &&
+                    std::abs(drawn.green() - wanted.green()) <= 1 &&
+                    std::abs(drawn.blue() - wanted.blue()) <= 1;
+  if (near) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "drawn " << drawn.name().toStdString() << ", wanted " << wanted.name().toStdString();
 }
 
 void EditorTest::SetUp() {

@@ -23,6 +23,9 @@ using hosts_ui::window::EditorSetRow;
 std::vector<EditorSetRow> sample_sets();
 std::vector<EditorEntryRow> sample_entries();
 
+// Each channel within one step, as blending may round either way.
+::testing::AssertionResult alike(const QColor& drawn, const QColor& wanted);
+
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override;

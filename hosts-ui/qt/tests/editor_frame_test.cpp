@@ -32,8 +32,8 @@ TEST_F(EditorTest, AFreshWindowShowsAnEmptyListAndTheHint) {
   EXPECT_EQ(rect_of(hint), QRectF(264, 14, 700 - 250 - 28, 460 - 28));
   // "+ New set" alone spans the whole row.
   EXPECT_EQ(rect_of(item("new_set")), QRectF(10, 460 - 10 - 26, 230, 26));
-  EXPECT_EQ(pixel(frame, {600, 300}), ink("window_background", false));
-  EXPECT_EQ(pixel(frame, {125, 300}), ink("surface", false));
+  EXPECT_TRUE(alike(pixel(frame, {600, 300}), ink("window_background", false)));
+  EXPECT_TRUE(alike(pixel(frame, {125, 300}), ink("surface", false)));
   keep_pictures("empty");
 }
 
