@@ -83,6 +83,8 @@ void EditorTest::start(std::vector<EditorSetRow> sets, std::vector<EditorEntryRo
   editor->set_undo_note("");
   ASSERT_TRUE(editor->show().has_value());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  // Keys reach a field only in the active window.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   render();
 }
 
