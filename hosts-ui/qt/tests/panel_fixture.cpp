@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMetaProperty>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,15 @@ QColor ink(std::string_view name, bool dark) {
   return QColor(c.red, c.green, c.blue, c.alpha);
 }
 
+::testing::AssertionResult near(const QColor& seen, const QColor& wanted, int tolerance) {
+  const bool close = std::abs(seen.red() - wanted.red()) <= tolerance &&
+                     std::abs(seen.green() - wanted.green()) <= tolerance &&
+                     std::abs(seen.blue() - wanted.blue()) <= tolerance;
+  if (close) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "saw " << seen.name().toStdString() << ", wanted "
+                                       << wanted.name().toStdString();
+}
+
 void PanelTest::SetUp() {
   auto made = hosts_ui_qt::make_panel();
   ASSERT_TRUE(made.has_value()) << made.error().text;
@@ -63,6 +73,7 @@ void PanelTest::SetUp() {
 }
 
 void PanelTest::TearDown() {
+  spies_.clear();
   panel.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -132,6 +143,40 @@ std::vector<QQuickItem*> PanelTest::rows_in_view() const {
 
 QRectF PanelTest::rect_of(const QQuickItem* item) {
   return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+std::map<std::string, std::string> PanelTest::state() const {
+  std::map<std::string, std::string> seen;
+  for (const char* name : panel_properties) {
+    const QVariant value = window->property(name);
+    const auto* object = value.value<QObject*>();
+    seen[name] = object != nullptr ? std::to_string(reinterpret_cast<std::uintptr_t>(object))
+                                   : value.toStringList().join("|").toStdString() + "/" + value.toString().toStdString();
+  }
+  seen["dark"] = window->property("ink").value<QObject*>()->property("dark").toString().toStdString();
+  return seen;
+}
+
+void PanelTest::count_changes() {
+  spies_.clear();
+  auto watch = [this](QObject* object, const char* name) {
+    const QMetaObject* meta = object->metaObject();
+    const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+    ASSERT_TRUE(property.hasNotifySignal()) << name;
+    spies_.push_back(std::make_unique<QSignalSpy>(object, property.notifySignal()));
+  };
+  for (const char* name : panel_properties) watch(window, name);
+  watch(window->property("ink").value<QObject*>(), "dark");
+}
+
+int PanelTest::changes() const {
+  int total = 0;
+  for (const auto& spy : spies_) total += static_cast<int>(spy->count());
+  return total;
+}
+
+QColor PanelTest::pixel(const QImage& image, double x, double y) {
+  return image.pixelColor(static_cast<int>(x), static_cast<int>(y));
 }
 
 void PanelTest::click(QPointF at) {

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <array>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,14 @@ QColor faded(const QColor& colour, double opacity);
 // The palette's value of a colour in one look, from the table.
 QColor ink(std::string_view name, bool dark);
 
+// The ten properties the shell writes.
+inline constexpr std::array<const char*, 10> panel_properties{
+    "rows", "summary", "pinned", "pin_available", "notice", "report_kind",
+    "report_heading", "report_lines", "window_width", "window_min_height"};
+
+// Each channel within `tolerance` of the expected colour; opacity ignored.
+::testing::AssertionResult near(const QColor& seen, const QColor& wanted, int tolerance = 2);
+
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -47,12 +58,25 @@ class PanelTest : public ::testing::Test {
   std::vector<QQuickItem*> rows_in_view() const;           // ordered by index
   static QRectF rect_of(const QQuickItem* item);           // in window coordinates
 
+  // The panel's own properties and its palette's flag, each as text, to
+  // compare before and after an input.
+  std::map<std::string, std::string> state() const;
+  // Counts every change signal of those properties from now on.
+  void count_changes();
+  int changes() const;
+
+  // Samples the pixel at (x, y) of a rendered frame.
+  static QColor pixel(const QImage& image, double x, double y);
+
   void click(QPointF at);
   void click(const QQuickItem* item) { click(rect_of(item).center()); }
 
   std::shared_ptr<hosts_ui::window::PanelWindow> panel;
   QQuickWindow* window = nullptr;
   std::vector<std::string> calls;  // every callback, as "name arguments"
+
+ private:
+  std::vector<std::unique_ptr<QSignalSpy>> spies_;
 };
 
 }  // namespace hosts_ui_qt::testing
