@@ -145,6 +145,32 @@ TEST_F(EditorTest, TheThumbShowsOnlyWhileTheSetsOverflowAndNeverShrinksBelow24) 
   EXPECT_EQ(viewport->property("contentY").toDouble(), 42 * 90 + 4 - 300);
 }
 
+TEST_F(EditorTest, TheLinesThumbShowsOnlyWhileTheLinesOverflow) {
+  start(sample_sets(), {}, 2);
+  const double label = item("name_label")->height();
+  window->resize(700, static_cast<int>(300 + 86 + label + 28));
+  render();
+  ASSERT_EQ(item("entry_list")->height(), 300);
+  const struct {
+    int rows;
+    bool shown;
+    double thumb;
+  } cases[] = {{5, false, 0}, {6, true, 300.0 * 300 / 316}, {73, true, 24}};
+  for (const auto& c : cases) {
+    editor->set_entries(many_entries(c.rows));
+    render();
+    // The set list fits, so any strip is the lines'.
+    EXPECT_EQ(items("scroll_strip").size(), c.shown ? 1u : 0u) << c.rows;
+    if (!c.shown) continue;
+    EXPECT_EQ(rect_of(item("scroll_strip")).right(), rect_of(item("entry_list")).right());
+    EXPECT_NEAR(item("scroll_thumb")->height(), c.thumb, 0.01) << c.rows;
+  }
+  QQuickItem* viewport = within(item("entry_list"), "viewport");
+  viewport->setProperty("contentY", 52 * 73 + 4 - 300);
+  render();
+  EXPECT_EQ(item("scroll_thumb")->y() + item("scroll_thumb")->height(), 300);
+}
+
 TEST_F(EditorTest, TheUndoNoteSharesTheButtonRowAndPushesTheListUp) {
   start(sample_sets(), {}, -1);
   const double without = item("set_list")->height();
