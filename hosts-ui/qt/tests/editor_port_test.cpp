@@ -4,6 +4,8 @@
 #include <QTest>
 
 #include "editor_fixture.hpp"
+#include "hosts_config/configuration.hpp"
+#include "hosts_ui/editor.hpp"
 #include "hosts_ui_qt/editor.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
 #include "panel_fixture.hpp"
@@ -75,6 +77,41 @@ TEST_F(EditorTest, ANewListRebuildsEveryRowEvenWhenNothingChanged) {
   EXPECT_NE(items("set_click_area").at(0), set_row);
   EXPECT_NE(items("entry_row").at(0), line_row);
   EXPECT_EQ(items("entry_row").size(), 4u);
+}
+
+TEST_F(EditorTest, TheHelpersFillTheRealWindowFromAView) {
+  using hosts_config::BlockLine;
+  using hosts_config::ConfiguredSet;
+  const auto configuration = hosts_config::Configuration::of({
+      ConfiguredSet{"<b>web</b>", {BlockLine::enabled("10.0.0.1 a.test"), BlockLine::enabled("")}, 4},
+      ConfiguredSet{"", {BlockLine::enabled("10.0.0.2 A.test")}, std::uint64_t{1} << 31},
+  });
+  auto view = hosts_ui::editor::EditorView::with_undo(hosts_ui::editor::EditorView::of(configuration, 4), "");
+  hosts_ui::window::show_editing(*editor, view);
+  hosts_ui::window::show_editor_news(*editor,
+                                     hosts_ui::report::Report::telling("There is no helper to ask here."));
+  ASSERT_TRUE(editor->show().has_value());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  render();
+
+  const auto names = items("set_name");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0]->property("text").toString().toStdString(), "<b>web</b>");
+  EXPECT_EQ(names[0]->property("textFormat").toInt(), Qt::PlainText);
+  EXPECT_EQ(items("set_summary")[0]->property("text").toString().toStdString(), "2 of 2 in force");
+  EXPECT_EQ(items("entry_row").size(), 2u);
+  EXPECT_EQ(items("entry_note").at(0)->property("text").toString().toStdString(),
+            "a.test is mapped to another address elsewhere; applying both is refused");
+  EXPECT_EQ(items("same_name_line").at(0)->property("text").toString().toStdString(),
+            "a.test is claimed by <b>web</b> line 1 and set 2 line 1");
+  EXPECT_EQ(item("news_text")->property("text").toString().toStdString(), "There is no helper to ask here.");
+  EXPECT_FALSE(items("undo").empty());
+  keep_pictures("filled-by-the-helpers");
+
+  // A set whose identifier does not fit can be neither chosen nor removed.
+  click(names[1]);
+  click(items("set_remove")[1]);
+  EXPECT_EQ(calls, (std::vector<std::string>{"set_chosen -1", "set_removed -1"}));
 }
 
 }  // namespace
