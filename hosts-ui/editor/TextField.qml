@@ -53,6 +53,7 @@ Item {
         height: 30
         clip: true
         selectByMouse: true
+        activeFocusOnTab: true
         font.pixelSize: 12
         color: field.ink.text
         verticalAlignment: TextInput.AlignVCenter

@@ -100,6 +100,14 @@ TEST_F(EditorFieldTest, AClickIntoAnotherFieldKeepsItsFocusAndCursorAcrossTheRef
                                              "entry_edited 3 10.0.0.9 api.local.testy"}));
   EXPECT_EQ(text_in(line_field(1)), "x");
 
+  // Shift+Tab moves back to the line before, whose rebuilt field keeps the focus too.
+  calls.clear();
+  QTest::keyClick(window, Qt::Key_Backtab);
+  render();
+  EXPECT_EQ(focused(), input_of(line_field(2)));
+  type("z");
+  EXPECT_EQ(calls, (std::vector<std::string>{"editing_finished", "entry_edited 2 10.0.0.1z"}));
+
   // Into the Name field, with its cursor where the click put it.
   calls.clear();
   click(rect_of(item("name_field")).topLeft() + QPointF(9, 15));
