@@ -85,6 +85,29 @@ TEST_F(EditorTest, SetRowsStackEveryFortyTwoWithTheirPartsInPlace) {
   keep_pictures("sets");
 }
 
+TEST_F(EditorTest, GripsAndQuietButtonsTakeTheirFillsUnderThePointer) {
+  start(sample_sets(), sample_entries(), 2);
+  const QRectF grip = rect_of(items("entry_grip")[0]);
+  const QRectF remove = rect_of(items("entry_remove")[0]);
+  const QPointF grip_corner = grip.topLeft() + QPointF(2, 13);
+  const QPointF remove_corner = remove.topLeft() + QPointF(3, 13);
+  QImage frame = render();
+  EXPECT_TRUE(alike(pixel(frame, grip_corner), ink("window_background", false)));
+  EXPECT_TRUE(alike(pixel(frame, remove_corner), ink("window_background", false)));
+  move(grip.center());
+  EXPECT_TRUE(
+      alike(pixel(render(), grip_corner), over(ink("hover", false), ink("window_background", false))));
+  press(grip.center());
+  EXPECT_TRUE(
+      alike(pixel(render(), grip_corner), over(ink("pressed", false), ink("window_background", false))));
+  release(grip.center());
+  // A quiet button takes the pressed fill as soon as the pointer is over it.
+  move(remove.center());
+  EXPECT_TRUE(
+      alike(pixel(render(), remove_corner), over(ink("pressed", false), ink("window_background", false))));
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(EditorTest, PressesOnASetRowChooseRemoveOrNothing) {
   auto sets = sample_sets();
   sets.push_back({"0 of 0", "big", -1, false});
