@@ -154,8 +154,10 @@ TEST_F(PanelTest, BothBoxesAtTheLeastHeightSqueezeOnlyTheList) {
 
   // With one row the boxes need more than the list has: the list gives up
   // everything, and the bars and lines keep their sizes.
+  ASSERT_TRUE(panel->hide().has_value());
   panel->set_rows({sample_rows().front()});
   panel->set_window_min_height(112);
+  ASSERT_TRUE(panel->show().has_value());
   render();
   EXPECT_EQ(window->height(), 112);
   EXPECT_EQ(rect_of(item("list")).height(), 0);

@@ -102,8 +102,18 @@ click 250 560
 facts "$window" >"$out/pinned-facts"
 shot pinned
 
+# A right click opens the menu; its last item, Quit, ends the application.
+xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
+sleep 0.6
+shot menu
+xdotool key Up Return
+until_true 10 sh -c "! kill -0 $application" || fail "Quit did not end the application"
+status=0
+wait "$application" || status=$?
+echo "$status" >"$out/quit-status"
+
 # The journals are whole once their programs have stopped.
-kill "$application" "$helper"
-wait "$application" "$helper" 2>/dev/null || true
+kill "$helper"
+wait "$helper" 2>/dev/null || true
 cp "$home/Library/Logs/Tarnwick/tarnwick.log" "$out/tarnwick.log"
 cp /var/db/tarnwick/helper.log "$out/helper.log"
