@@ -11,8 +11,9 @@ TEST_F(PanelTest, ReportBoxLiesUnderTheHeaderAndIsAsHighAsItsTexts) {
   start(sample_rows());
   const double list_height = rect_of(item("list")).height();
   panel->set_report_heading("Not written");
-  panel->set_report_lines({"Staging, line 2: not an address",
-                           "set 3, line 1: this complaint is long enough that it has to wrap onto a second line"});
+  panel->set_report_lines(
+      {"Staging, line 2: not an address",
+       "set 3, line 1: this complaint is long enough that it has to wrap onto a second line"});
   panel->set_report_kind(2);
   render();
 
@@ -121,7 +122,8 @@ TEST_F(PanelTest, NoticeBoxShowsWithoutTextAndCutsALongOne) {
   panel->set_pin_available(false);
   render();
   EXPECT_EQ(rect_of(item("notice_slot")).height(), 26);
-  panel->set_notice(std::string(30, ' ') + "a notice far too long to fit in one line of the panel, so it ends early");
+  panel->set_notice(std::string(30, ' ') +
+                    "a notice far too long to fit in one line of the panel, so it ends early");
   render();
   EXPECT_EQ(rect_of(item("notice_slot")).height(), 26);
   EXPECT_TRUE(item("notice_text")->property("truncated").toBool());

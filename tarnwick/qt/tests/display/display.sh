@@ -81,12 +81,15 @@ shot shown
 eval "$(xdotool getwindowgeometry --shell "$window")"
 click $((X + 160)) $((Y + 54))
 until_true 10 sh -c "! cmp -s /etc/hosts '$out/hosts-before'" || fail "the hosts file never changed"
-sleep 0.4
+# The answer is journalled just before the panel is refilled and the report shown.
+until_true 10 grep -q "Z Applied\$" "$home/Library/Logs/Tarnwick/tarnwick.log" || fail "the press was never answered"
+sleep 0.5
 cp /etc/hosts "$out/hosts-applied"
 shot applied
 
 # A click on the other window takes the unpinned panel away.
 click 250 560
+until_true 5 test "$(map_state "$window")" = IsUnMapped || true
 map_state "$window" >"$out/unpinned-after-click"
 shot unpinned
 
