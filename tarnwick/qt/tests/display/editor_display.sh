@@ -48,13 +48,16 @@ EOT
 # The menu's items from the bottom: Quit, Settings, Editor. The status
 # item may dock before its menu can open, so the menu is asked for again.
 editor() { xdotool search --onlyvisible --name '^tarnwick sets$' | head -n 1; }
-for _ in 1 2 3 4 5; do
-  xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
-  sleep 0.6
-  xdotool key Up Up Up Return
-  until_true 4 test -n "$(editor)" && break
-done
-test -n "$(editor)" || fail "the editor never showed"
+open_editor() {
+  for _ in 1 2 3 4 5; do
+    xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
+    sleep 0.6
+    xdotool key Up Up Up Return
+    until_true 4 test -n "$(editor)" && break
+  done
+  test -n "$(editor)" || fail "the editor never showed"
+}
+open_editor
 window=$(editor)
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -119,6 +122,11 @@ shot moved
 # The window manager's close: the close request writes what waits.
 xdotool windowactivate --sync "$window" key alt+F4 || true
 until_true 10 sh -c "! xdotool search --onlyvisible --name '^tarnwick sets$'" || fail "the editor never closed"
+
+# Opened again, a new window with the same set chosen.
+open_editor
+sleep 0.5
+shot reopened
 
 kill "$application"
 wait "$application" 2>/dev/null || true

@@ -3,7 +3,8 @@
 // field puts its text on the clipboard; a click from the Name field into a
 // line's field and the keys typed after it land in that line; a line
 // dragged by its grip onto another set's row with the real pointer moves
-// it there in the sets file on disk.
+// it there in the sets file on disk; closed by the window manager, it opens
+// again.
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,12 @@ TEST(EditorDisplay, ClipboardKeysAClickIntoAnotherFieldAndADragOntoAnotherSet) {
             (std::vector<std::string>{"203.0.113.7 shop.example.test", "127.0.0.1 api.example.test"}));
   EXPECT_FALSE(moved->sets[1].lines[1].on) << "the moved line keeps its flag";
 
+  // Opened, closed by the window manager, opened again.
   const std::string journal = read_file(out / "tarnwick.log");
-  EXPECT_NE(journal.find("Z the editor opened\n"), std::string::npos) << journal;
-  EXPECT_NE(journal.find("Z the editor closed; anything waiting was written: true\n"), std::string::npos)
-      << journal;
+  const auto closed = journal.find("Z the editor closed; anything waiting was written: true\n");
+  ASSERT_NE(closed, std::string::npos) << journal;
+  EXPECT_LT(journal.find("Z the editor opened\n"), closed) << journal;
+  EXPECT_NE(journal.find("Z the editor opened\n", closed), std::string::npos) << journal;
 }
 
 }  // namespace
