@@ -125,6 +125,7 @@ TEST_F(Editor, RemovingAThenBAndUndoingBringsOnlyBBack) {
   person().set_removed(2);
   EXPECT_EQ(set_names(), (std::vector<std::string>{"Blank"}));
   EXPECT_EQ(window().chosen, -1) << "the removed set was the chosen one";
+  EXPECT_FALSE(slot().chosen);
   EXPECT_EQ(window().undo_note, "“Dev” comes back only while this window is open. Close it and it is gone.");
   EXPECT_FALSE(has(panel_texts(), "Dev"));
 
