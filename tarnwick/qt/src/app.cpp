@@ -10,6 +10,7 @@
 #include "tarnwick/modes.hpp"
 #include "tarnwick/start.hpp"
 #include "tarnwick_qt/appearance.hpp"
+#include "tarnwick_qt/editor_opening.hpp"
 #include "tarnwick_qt/platform.hpp"
 
 namespace tarnwick {
@@ -58,7 +59,10 @@ int main(int argc, char** argv) {
   hosts_tray_qt::TrayShell tray;
 
   Platform platform = tarnwick_qt::system_platform();
+  const tarnwick_qt::EditorOpening editor;
+  platform.open_editor = editor.opener();
   Started started = prepare(arguments, platform);
+  editor.reach(started);
   if (arguments.has("--preview")) {
     tarnwick_qt::not_built_yet("--preview");
     return 0;

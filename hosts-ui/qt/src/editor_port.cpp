@@ -1,0 +1,376 @@
+#include "editor_port.hpp"
+
+#include <QCloseEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTimer>
+#include <string>
+
+#include "editor_rows.hpp"
+#include "hosts_base/stop.hpp"
+#include "hosts_ui_qt/editor.hpp"
+#include "hosts_ui_qt/toolkit.hpp"
+
+namespace hosts_ui_qt {
+
+using hosts_ui::window::EditorEntryRow;
+using hosts_ui::window::EditorSetRow;
+using hosts_ui::window::PlatformError;
+
+namespace {
+
+// A copy, so that a handler may install another one while it runs.
+template <typename Handler, typename... Args>
+void run(const Handler& handler, Args&&... args) {
+  if (!handler) return;
+  Handler running = handler;
+  running(std::forward<Args>(args)...);
+}
+
+// Answers the platform's close button. It belongs to the toolkit window, so
+// it outlives a port that is dropped by the handler it calls.
+class CloseRequest : public QObject {
+ public:
+  explicit CloseRequest(QObject* parent) : QObject(parent) {}
+  std::function<bool()> handler;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
+    const auto running = handler;
+    const bool hide = running ? running() : false;
+    // Hidden here rather than closed by the toolkit, which would take the
+    // native window down and may end the application with its last window.
+    if (hide) static_cast<QWindow*>(watched)->hide();
+    event->ignore();
+    return true;
+  }
+};
+
+QQuickItem* find(QQuickItem* from, const QString& name) {
+  if (from == nullptr) return nullptr;
+  if (from->objectName() == name) return from;
+  for (QQuickItem* child : from->childItems()) {
+    if (QQuickItem* found = find(child, name)) return found;
+  }
+  return nullptr;
+}
+
+QQuickItem* entry_row(QQuickItem* from, int row) {
+  if (from == nullptr) return nullptr;
+  if (from->objectName() == QLatin1String("entry_row") && from->property("index").toInt() == row) return from;
+  for (QQuickItem* child : from->childItems()) {
+    if (QQuickItem* found = entry_row(child, row)) return found;
+  }
+  return nullptr;
+}
+
+QStringList qt_strings(const std::vector<std::string>& lines) {
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(lines.size()));
+  for (const auto& line : lines) list.push_back(QString::fromStdString(line));
+  return list;
+}
+
+}  // namespace
+
+void EditorRelay::set_chosen(int set_id) {
+  run(set_chosen_handler, set_id);
+}
+void EditorRelay::set_added() {
+  run(set_added_handler);
+}
+void EditorRelay::set_removed(int set_id) {
+  run(set_removed_handler, set_id);
+}
+void EditorRelay::set_reordered(int from, int to) {
+  run(set_reordered_handler, from, to);
+}
+void EditorRelay::entry_reordered(int from, int to) {
+  run(entry_reordered_handler, from, to);
+}
+void EditorRelay::entry_moved_to_set(int entry, int set_id) {
+  run(entry_moved_to_set_handler, entry, set_id);
+}
+void EditorRelay::undo_removal() {
+  run(undo_removal_handler);
+}
+void EditorRelay::entry_added() {
+  run(entry_added_handler);
+}
+void EditorRelay::entry_toggled(int entry) {
+  run(entry_toggled_handler, entry);
+}
+void EditorRelay::entry_removed(int entry) {
+  run(entry_removed_handler, entry);
+}
+void EditorRelay::entry_edited(int entry, const QString& text) {
+  run(entry_edited_handler, entry, text.toStdString());
+}
+void EditorRelay::name_edited(const QString& text) {
+  run(name_edited_handler, text.toStdString());
+}
+
+// Never inside the focus change that reported it: the refill that follows
+// rebuilds the rows, and with them the field that has just taken the focus.
+void EditorRelay::editing_finished() {
+  QTimer::singleShot(0, this, [this] { editor_.finish_editing(); });
+}
+
+void EditorRelay::drag_begun(int index, bool is_set, double x, double y) {
+  hosts_ui::window::begin_drag(editor_.drag_, index, is_set, x, y, editor_.sets_, editor_.entries_);
+  editor_.show_drag();
+}
+
+void EditorRelay::drag_went(double x, double y) {
+  if (!editor_.drag_.dragging) return;
+  const hosts_ui::window::SetListPlace place{editor_.root_->property("sets_top").toDouble(),
+                                             editor_.root_->property("sets_scroll").toDouble()};
+  hosts_ui::window::update_drag(editor_.drag_, x, y, editor_.sets_.size(), editor_.entries_.size(), place);
+  editor_.show_drag();
+}
+
+// The callback runs while the drag still reads as it did; the reset after
+// it hides the ghost and the marks.
+void EditorRelay::drag_stopped() {
+  const auto drop = hosts_ui::window::drop_of(editor_.drag_, editor_.sets_);
+  if (drop) {
+    std::visit(
+        [this](const auto& made) {
+          using Made = std::decay_t<decltype(made)>;
+          if constexpr (std::is_same_v<Made, hosts_ui::window::SetReordered>) {
+            run(set_reordered_handler, made.from, made.to);
+          } else if constexpr (std::is_same_v<Made, hosts_ui::window::EntryReordered>) {
+            run(entry_reordered_handler, made.from, made.to);
+          } else {
+            run(entry_moved_to_set_handler, made.entry, made.set_id);
+          }
+        },
+        *drop);
+  }
+  hosts_ui::window::reset_drag(editor_.drag_);
+  editor_.show_drag();
+}
+
+std::expected<std::shared_ptr<QuickEditor>, PlatformError> QuickEditor::make() {
+  auto engine = shared_engine();
+  if (!engine) return std::unexpected(engine.error());
+  auto root = load_window(**engine, QUrl("qrc:/editor/EditorWindow.qml"));
+  if (!root) return std::unexpected(root.error());
+  std::shared_ptr<QuickEditor> editor(new QuickEditor(*engine, *root));
+  const struct {
+    const char* signal;
+    const char* slot;
+  } relayed[] = {
+      {SIGNAL(set_chosen(int)), SLOT(set_chosen(int))},
+      {SIGNAL(set_added()), SLOT(set_added())},
+      {SIGNAL(set_removed(int)), SLOT(set_removed(int))},
+      {SIGNAL(set_reordered(int, int)), SLOT(set_reordered(int, int))},
+      {SIGNAL(entry_reordered(int, int)), SLOT(entry_reordered(int, int))},
+      {SIGNAL(entry_moved_to_set(int, int)), SLOT(entry_moved_to_set(int, int))},
+      {SIGNAL(undo_removal()), SLOT(undo_removal())},
+      {SIGNAL(entry_added()), SLOT(entry_added())},
+      {SIGNAL(entry_toggled(int)), SLOT(entry_toggled(int))},
+      {SIGNAL(entry_removed(int)), SLOT(entry_removed(int))},
+      {SIGNAL(entry_edited(int, QString)), SLOT(entry_edited(int, QString))},
+      {SIGNAL(name_edited(QString)), SLOT(name_edited(QString))},
+      {SIGNAL(editing_finished()), SLOT(editing_finished())},
+      {SIGNAL(drag_begun(int, bool, double, double)), SLOT(drag_begun(int, bool, double, double))},
+      {SIGNAL(drag_went(double, double)), SLOT(drag_went(double, double))},
+      {SIGNAL(drag_stopped()), SLOT(drag_stopped())},
+  };
+  for (const auto& pair : relayed) {
+    if (!QObject::connect(*root, pair.signal, &editor->relay_, pair.slot)) {
+      return std::unexpected(
+          PlatformError{std::string("the editor's markup has no signal ") + (pair.signal + 1)});
+    }
+  }
+  // The native window exists from the start, so that a size given before
+  // the first show is kept.
+  (*root)->create();
+  return editor;
+}
+
+QuickEditor::QuickEditor(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root)
+    : engine_(std::move(engine)),
+      root_(root),
+      platform_(root),
+      relay_(*this),
+      closing_(new CloseRequest(root)) {
+  root->installEventFilter(closing_);
+}
+
+QuickEditor::~QuickEditor() {
+  if (!root_) return;
+  root_->removeEventFilter(closing_);
+  // The last handle may go inside the window's own close event, so the
+  // window goes once the event loop runs again.
+  root_->hide();
+  root_->deleteLater();
+}
+
+void QuickEditor::write(const char* property, const QVariant& value) {
+  if (!root_ || !root_->setProperty(property, value)) {
+    hosts_base::stop(std::string("write the editor's ") + property);
+  }
+}
+
+void QuickEditor::show_drag() {
+  write("dragging", drag_.dragging);
+  write("dragging_set", drag_.dragging_set);
+  write("drag_from", drag_.drag_from);
+  write("drag_to", drag_.drag_to);
+  write("drop_on_set", drag_.drop_on_set);
+  write("ghost_label", QString::fromStdString(drag_.ghost_label));
+  write("ghost_x", drag_.ghost_x);
+  write("ghost_y", drag_.ghost_y);
+  write("press_y", drag_.press_y);
+}
+
+void QuickEditor::set_sets(std::vector<EditorSetRow> rows) {
+  // Rows rebuilt under a drag take its grip with them: the drag ends
+  // without a drop rather than leave the ghost on screen.
+  if (drag_.dragging) {
+    hosts_ui::window::reset_drag(drag_);
+    show_drag();
+  }
+  QPointer<EditorRows> old = sets_model_;
+  sets_model_ = new EditorRows(rows, root_);
+  sets_ = std::move(rows);
+  write("sets", QVariant::fromValue<QObject*>(sets_model_.data()));
+  // The list lets go of the old model when it takes the new one; it is
+  // dropped once the event loop runs, never under the list's feet.
+  if (old) old->deleteLater();
+}
+
+void QuickEditor::set_entries(std::vector<EditorEntryRow> rows) {
+  if (drag_.dragging) {
+    hosts_ui::window::reset_drag(drag_);
+    show_drag();
+  }
+  QPointer<EditorRows> old = entries_model_;
+  entries_model_ = new EditorRows(rows, root_);
+  entries_ = std::move(rows);
+  write("entries", QVariant::fromValue<QObject*>(entries_model_.data()));
+  if (old) old->deleteLater();
+}
+
+void QuickEditor::set_conflicts(std::vector<std::string> sentences) {
+  write("conflicts", qt_strings(sentences));
+}
+void QuickEditor::set_chosen(int id) {
+  write("chosen", id);
+}
+
+void QuickEditor::set_chosen_name(std::string name) {
+  const QString text = QString::fromStdString(name);
+  write("chosen_name", text);
+  // The property does not change when the name is the one sent before, but
+  // the person may have typed since: the field is given it again.
+  QMetaObject::invokeMethod(root_.data(), "chosen_name_sent", Q_ARG(QString, text));
+}
+
+void QuickEditor::set_refusal(std::string refusal) {
+  write("refusal", QString::fromStdString(refusal));
+}
+void QuickEditor::set_undo_note(std::string note) {
+  write("undo_note", QString::fromStdString(note));
+}
+void QuickEditor::set_news(std::string news) {
+  write("news", QString::fromStdString(news));
+}
+void QuickEditor::set_news_is_trouble(bool trouble) {
+  write("news_is_trouble", trouble);
+}
+
+void QuickEditor::set_dark(bool dark) {
+  QObject* ink = root_ ? root_->property("ink").value<QObject*>() : nullptr;
+  if (ink == nullptr || !ink->setProperty("dark", dark)) hosts_base::stop("write the editor's palette");
+}
+
+void QuickEditor::on_set_chosen(std::function<void(int)> handler) {
+  relay_.set_chosen_handler = std::move(handler);
+}
+void QuickEditor::on_set_added(std::function<void()> handler) {
+  relay_.set_added_handler = std::move(handler);
+}
+void QuickEditor::on_set_removed(std::function<void(int)> handler) {
+  relay_.set_removed_handler = std::move(handler);
+}
+void QuickEditor::on_set_reordered(std::function<void(int, int)> handler) {
+  relay_.set_reordered_handler = std::move(handler);
+}
+void QuickEditor::on_entry_reordered(std::function<void(int, int)> handler) {
+  relay_.entry_reordered_handler = std::move(handler);
+}
+void QuickEditor::on_entry_moved_to_set(std::function<void(int, int)> handler) {
+  relay_.entry_moved_to_set_handler = std::move(handler);
+}
+void QuickEditor::on_undo_removal(std::function<void()> handler) {
+  relay_.undo_removal_handler = std::move(handler);
+}
+void QuickEditor::on_entry_added(std::function<void()> handler) {
+  relay_.entry_added_handler = std::move(handler);
+}
+void QuickEditor::on_entry_toggled(std::function<void(int)> handler) {
+  relay_.entry_toggled_handler = std::move(handler);
+}
+void QuickEditor::on_entry_removed(std::function<void(int)> handler) {
+  relay_.entry_removed_handler = std::move(handler);
+}
+void QuickEditor::on_entry_edited(std::function<void(int, std::string)> handler) {
+  relay_.entry_edited_handler = std::move(handler);
+}
+void QuickEditor::on_name_edited(std::function<void(std::string)> handler) {
+  relay_.name_edited_handler = std::move(handler);
+}
+void QuickEditor::on_editing_finished(std::function<void()> handler) {
+  relay_.editing_finished_handler = std::move(handler);
+}
+void QuickEditor::on_close_requested(std::function<bool()> handler) {
+  static_cast<CloseRequest*>(closing_.data())->handler = std::move(handler);
+}
+
+std::expected<void, PlatformError> QuickEditor::show() {
+  if (!root_) return std::unexpected(PlatformError{"the editor's window is gone"});
+  root_->show();
+  root_->raise();
+  root_->requestActivate();
+  return {};
+}
+
+// The refill that follows rebuilds every line row, the one whose field the
+// person has just clicked or tabbed into included: the focus and the cursor
+// are given back to that field in its rebuilt row.
+void QuickEditor::finish_editing() {
+  const auto had = focus();
+  run(relay_.editing_finished_handler);
+  if (had) give_back(*had);
+}
+
+std::optional<QuickEditor::Focus> QuickEditor::focus() const {
+  QQuickItem* input = root_ ? root_->activeFocusItem() : nullptr;
+  for (QQuickItem* at = input; at != nullptr; at = at->parentItem()) {
+    const int cursor = input->property("cursorPosition").toInt();
+    if (at->objectName() == QLatin1String("name_field")) return Focus{true, -1, cursor};
+    if (at->objectName() == QLatin1String("entry_row"))
+      return Focus{false, at->property("index").toInt(), cursor};
+  }
+  return std::nullopt;
+}
+
+void QuickEditor::give_back(const Focus& focus) {
+  if (!root_) return;
+  QQuickItem* field = focus.name ? find(root_->contentItem(), "name_field")
+                                 : find(entry_row(root_->contentItem(), focus.row), "entry_field");
+  if (field != nullptr) QMetaObject::invokeMethod(field, "take_focus", Q_ARG(QVariant, focus.cursor));
+}
+
+std::expected<std::shared_ptr<hosts_ui::window::EditorWindow>, PlatformError> make_editor() {
+  auto editor = QuickEditor::make();
+  if (!editor) return std::unexpected(editor.error());
+  return std::shared_ptr<hosts_ui::window::EditorWindow>(std::move(*editor));
+}
+
+}  // namespace hosts_ui_qt

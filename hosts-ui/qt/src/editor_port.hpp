@@ -1,0 +1,132 @@
+#pragma once
+// The editor port over its markup: property writes go to the root window's
+// properties, the root's signals come back through a relay to the handlers.
+// The relay also keeps the drag state and answers the grips' reports.
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts_ui/editor_drag.hpp"
+#include "hosts_ui/editor_window.hpp"
+#include "hosts_ui_qt/quick_platform_window.hpp"
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace hosts_ui_qt {
+
+class EditorRows;
+class QuickEditor;
+
+class EditorRelay : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit EditorRelay(QuickEditor& editor) : editor_(editor) {}
+
+  std::function<void(int)> set_chosen_handler;
+  std::function<void()> set_added_handler;
+  std::function<void(int)> set_removed_handler;
+  std::function<void(int, int)> set_reordered_handler;
+  std::function<void(int, int)> entry_reordered_handler;
+  std::function<void(int, int)> entry_moved_to_set_handler;
+  std::function<void()> undo_removal_handler;
+  std::function<void()> entry_added_handler;
+  std::function<void(int)> entry_toggled_handler;
+  std::function<void(int)> entry_removed_handler;
+  std::function<void(int, std::string)> entry_edited_handler;
+  std::function<void(std::string)> name_edited_handler;
+  std::function<void()> editing_finished_handler;
+
+ public slots:
+  void set_chosen(int set_id);
+  void set_added();
+  void set_removed(int set_id);
+  void set_reordered(int from, int to);
+  void entry_reordered(int from, int to);
+  void entry_moved_to_set(int entry, int set_id);
+  void undo_removal();
+  void entry_added();
+  void entry_toggled(int entry);
+  void entry_removed(int entry);
+  void entry_edited(int entry, const QString& text);
+  void name_edited(const QString& text);
+  void editing_finished();
+  void drag_begun(int index, bool is_set, double x, double y);
+  void drag_went(double x, double y);
+  void drag_stopped();
+
+ private:
+  QuickEditor& editor_;
+};
+
+class QuickEditor : public hosts_ui::window::EditorWindow {
+ public:
+  static std::expected<std::shared_ptr<QuickEditor>, hosts_ui::window::PlatformError> make();
+  ~QuickEditor() override;
+
+  void set_sets(std::vector<hosts_ui::window::EditorSetRow> rows) override;
+  void set_entries(std::vector<hosts_ui::window::EditorEntryRow> rows) override;
+  void set_conflicts(std::vector<std::string> sentences) override;
+  void set_chosen(int id) override;
+  void set_chosen_name(std::string name) override;
+  void set_refusal(std::string refusal) override;
+  void set_undo_note(std::string note) override;
+  void set_news(std::string news) override;
+  void set_news_is_trouble(bool trouble) override;
+  void set_dark(bool dark) override;
+
+  void on_set_chosen(std::function<void(int)> handler) override;
+  void on_set_added(std::function<void()> handler) override;
+  void on_set_removed(std::function<void(int)> handler) override;
+  void on_set_reordered(std::function<void(int, int)> handler) override;
+  void on_entry_reordered(std::function<void(int, int)> handler) override;
+  void on_entry_moved_to_set(std::function<void(int, int)> handler) override;
+  void on_undo_removal(std::function<void()> handler) override;
+  void on_entry_added(std::function<void()> handler) override;
+  void on_entry_toggled(std::function<void(int)> handler) override;
+  void on_entry_removed(std::function<void(int)> handler) override;
+  void on_entry_edited(std::function<void(int, std::string)> handler) override;
+  void on_name_edited(std::function<void(std::string)> handler) override;
+  void on_editing_finished(std::function<void()> handler) override;
+  void on_close_requested(std::function<bool()> handler) override;
+
+  std::expected<void, hosts_ui::window::PlatformError> show() override;
+  hosts_ui::window::PlatformWindow& window() override { return platform_; }
+
+ private:
+  friend class EditorRelay;
+
+  // The text field that has the keyboard focus: the Name field or the
+  // field of the line row at `row`, and where its cursor stands.
+  struct Focus {
+    bool name = false;
+    int row = -1;
+    int cursor = 0;
+  };
+
+  QuickEditor(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root);
+  void write(const char* property, const QVariant& value);
+  void show_drag();
+  void finish_editing();
+  std::optional<Focus> focus() const;
+  void give_back(const Focus& focus);
+
+  std::shared_ptr<QQmlEngine> engine_;  // outlives the window
+  QPointer<QQuickWindow> root_;
+  QuickPlatformWindow platform_;
+  EditorRelay relay_;
+  QPointer<QObject> closing_;
+  QPointer<EditorRows> sets_model_;
+  QPointer<EditorRows> entries_model_;
+  std::vector<hosts_ui::window::EditorSetRow> sets_;
+  std::vector<hosts_ui::window::EditorEntryRow> entries_;
+  hosts_ui::window::EditorDrag drag_;
+};
+
+}  // namespace hosts_ui_qt

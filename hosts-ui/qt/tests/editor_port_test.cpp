@@ -1,0 +1,118 @@
+// The editor's port as the shell uses it: its close request, its palette,
+// its size before the first show, and lists that always rebuild their rows.
+#include <QPointer>
+#include <QTest>
+
+#include "editor_fixture.hpp"
+#include "hosts_config/configuration.hpp"
+#include "hosts_ui/editor.hpp"
+#include "hosts_ui_qt/editor.hpp"
+#include "hosts_ui_qt/quick_platform_window.hpp"
+#include "panel_fixture.hpp"
+
+namespace hosts_ui_qt::testing {
+namespace {
+
+TEST_F(EditorTest, TheCloseButtonHidesTheWindowOnlyWhenTheHandlerSaysSo) {
+  start(sample_sets(), sample_entries(), 2);
+  int asked = 0;
+  editor->on_close_requested([&] {
+    ++asked;
+    return false;
+  });
+  window->close();
+  render();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(window->isVisible());
+
+  // The shell's handler drops its last handle of the window while it runs.
+  QPointer<QQuickWindow> watched = window;
+  editor->on_close_requested([&] {
+    ++asked;
+    editor.reset();
+    return true;
+  });
+  window->close();
+  EXPECT_EQ(asked, 2);
+  ASSERT_FALSE(watched.isNull());
+  EXPECT_FALSE(watched->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(EditorTest, EachWindowHasAPaletteOfItsOwn) {
+  start(sample_sets(), {}, -1);
+  auto other = hosts_ui_qt::make_editor();
+  ASSERT_TRUE(other.has_value());
+  QQuickWindow* second = dynamic_cast<QuickPlatformWindow&>((*other)->window()).quick_window();
+  ASSERT_TRUE((*other)->show().has_value());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+
+  editor->set_dark(true);
+  EXPECT_TRUE(alike(pixel(render(), {600, 300}), ink("window_background", true)));
+  EXPECT_TRUE(alike(pixel(second->grabWindow(), {600, 300}), ink("window_background", false)));
+  editor->set_dark(false);
+  EXPECT_TRUE(alike(pixel(render(), {600, 300}), ink("window_background", false)));
+  other->reset();
+}
+
+TEST_F(EditorTest, ASizeGivenBeforeTheFirstShowIsKept) {
+  editor->window().set_size(820, 515);
+  ASSERT_TRUE(editor->show().has_value());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  render();
+  const auto size = editor->window().size();
+  const double scale = editor->window().scale_factor();
+  EXPECT_EQ(size.width / scale, 820);
+  EXPECT_EQ(size.height / scale, 515);
+}
+
+TEST_F(EditorTest, ANewListRebuildsEveryRowEvenWhenNothingChanged) {
+  start(sample_sets(), sample_entries(), 2);
+  const QQuickItem* set_row = items("set_click_area").at(0);
+  const QQuickItem* line_row = items("entry_row").at(0);
+  editor->set_sets(sample_sets());
+  editor->set_entries(sample_entries());
+  render();
+  EXPECT_NE(items("set_click_area").at(0), set_row);
+  EXPECT_NE(items("entry_row").at(0), line_row);
+  EXPECT_EQ(items("entry_row").size(), 4u);
+}
+
+TEST_F(EditorTest, TheHelpersFillTheRealWindowFromAView) {
+  using hosts_config::BlockLine;
+  using hosts_config::ConfiguredSet;
+  const auto configuration = hosts_config::Configuration::of({
+      ConfiguredSet{"<b>web</b>", {BlockLine::enabled("10.0.0.1 a.test"), BlockLine::enabled("")}, 4},
+      ConfiguredSet{"", {BlockLine::enabled("10.0.0.2 A.test")}, std::uint64_t{1} << 31},
+  });
+  auto view = hosts_ui::editor::EditorView::with_undo(hosts_ui::editor::EditorView::of(configuration, 4), "");
+  hosts_ui::window::show_editing(*editor, view);
+  hosts_ui::window::show_editor_news(*editor,
+                                     hosts_ui::report::Report::telling("There is no helper to ask here."));
+  ASSERT_TRUE(editor->show().has_value());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  render();
+
+  const auto names = items("set_name");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0]->property("text").toString().toStdString(), "<b>web</b>");
+  EXPECT_EQ(names[0]->property("textFormat").toInt(), Qt::PlainText);
+  EXPECT_EQ(items("set_summary")[0]->property("text").toString().toStdString(), "2 of 2 in force");
+  EXPECT_EQ(items("entry_row").size(), 2u);
+  EXPECT_EQ(items("entry_note").at(0)->property("text").toString().toStdString(),
+            "a.test is mapped to another address elsewhere; applying both is refused");
+  EXPECT_EQ(items("same_name_line").at(0)->property("text").toString().toStdString(),
+            "a.test is claimed by <b>web</b> line 1 and set 2 line 1");
+  EXPECT_EQ(item("news_text")->property("text").toString().toStdString(), "There is no helper to ask here.");
+  EXPECT_FALSE(items("undo").empty());
+  keep_pictures("filled-by-the-helpers");
+
+  // A set whose identifier does not fit can be neither chosen nor removed.
+  click(names[1]);
+  click(items("set_remove")[1]);
+  EXPECT_EQ(calls, (std::vector<std::string>{"set_chosen -1", "set_removed -1"}));
+}
+
+}  // namespace
+}  // namespace hosts_ui_qt::testing

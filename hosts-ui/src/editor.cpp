@@ -1,0 +1,194 @@
+#include "hosts_ui/editor.hpp"
+
+#include <fmt/format.h>
+
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "hosts_base/text.hpp"
+#include "hosts_core/line.hpp"
+
+namespace hosts_ui::editor {
+
+using hosts_config::Configuration;
+using hosts_core::block::BlockLine;
+using hosts_core::conflict::Conflict;
+using hosts_core::conflict::ConflictSet;
+
+namespace {
+
+// The detection knows each set by its identifier in decimal.
+std::vector<ConflictSet> conflict_sets(const Configuration& configuration) {
+  std::vector<ConflictSet> sets;
+  sets.reserve(configuration.sets.size());
+  for (const auto& set : configuration.sets) sets.push_back(ConflictSet{std::to_string(set.id), set.lines});
+  return sets;
+}
+
+std::optional<std::size_t> position_of(const Configuration& configuration, std::uint64_t id) {
+  for (std::size_t i = 0; i < configuration.sets.size(); ++i) {
+    if (configuration.sets[i].id == id) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<Conflict> first_taking_part(const std::vector<Conflict>& conflicts, std::string_view set,
+                                          std::size_t line_number) {
+  for (const auto& conflict : conflicts) {
+    for (const auto& party : conflict.parties) {
+      if (party.set == set && party.line == line_number) return conflict;
+    }
+  }
+  return std::nullopt;
+}
+
+// The line judged as if it were on: flipped in the prepared sets for one
+// detection and put back afterwards.
+std::optional<Conflict> as_if_on(std::vector<ConflictSet>& sets, std::size_t set, std::size_t position) {
+  BlockLine& line = sets[set].lines[position];
+  const bool was = std::exchange(line.on, true);
+  const auto conflicts = hosts_core::conflict::detect(sets);
+  line.on = was;
+  return first_taking_part(conflicts, sets[set].name, position + 1);
+}
+
+bool is_blank(std::string_view text) {
+  return hosts_base::trim_white_space(text).empty();
+}
+
+std::string blank_trouble(bool on) {
+  return on ? "switched on with nothing in it — this writes a blank line" : "";
+}
+
+std::string collision_trouble(const Conflict& conflict) {
+  return fmt::format("{} is mapped to another address elsewhere; applying both is refused", conflict.host);
+}
+
+std::string summary_of(const hosts_config::ConfiguredSet& set) {
+  std::size_t on = 0;
+  for (const auto& line : set.lines) on += line.on ? 1 : 0;
+  return fmt::format("{} of {}", on, set.lines.size());
+}
+
+// The trouble of every line of the chosen set. A line stored on is judged
+// exactly as in the detection of the whole configuration, and a line that
+// is no entry takes part in no conflict, so only switched-off entries need
+// a detection of their own.
+std::vector<EditorEntry> entries_of(const Configuration& configuration, std::size_t chosen,
+                                    const std::vector<Conflict>& conflicts) {
+  std::vector<ConflictSet> sets = conflict_sets(configuration);
+  const auto& lines = configuration.sets[chosen].lines;
+  std::vector<EditorEntry> entries;
+  entries.reserve(lines.size());
+  for (std::size_t p = 0; p < lines.size(); ++p) {
+    const BlockLine& line = lines[p];
+    EditorEntry entry{line.text, "", line.on};
+    if (is_blank(line.text)) {
+      entry.trouble = blank_trouble(line.on);
+    } else if (auto classified = hosts_core::line::classify(line.text); !classified) {
+      entry.trouble = std::move(classified.error().message);
+    } else if (std::holds_alternative<hosts_core::line::Entry>(*classified)) {
+      const auto found =
+          line.on ? first_taking_part(conflicts, sets[chosen].name, p + 1) : as_if_on(sets, chosen, p);
+      if (found) entry.trouble = collision_trouble(*found);
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::vector<std::string> sentences(const Configuration& configuration,
+                                   const std::vector<Conflict>& conflicts) {
+  std::unordered_map<std::string, std::size_t> by_id;
+  for (std::size_t i = 0; i < configuration.sets.size(); ++i)
+    by_id.emplace(std::to_string(configuration.sets[i].id), i);
+
+  std::vector<std::string> said;
+  said.reserve(conflicts.size());
+  for (const auto& conflict : conflicts) {
+    std::string joined;
+    std::string previous;
+    bool first = true;
+    for (const auto& party : conflict.parties) {
+      std::string who = party.set;
+      if (const auto found = by_id.find(party.set); found != by_id.end()) {
+        const auto& name = configuration.sets[found->second].name;
+        who = name.empty() ? fmt::format("set {}", found->second + 1) : name;
+      }
+      std::string text = fmt::format("{} line {}", who, party.line);
+      if (!first && text == previous) continue;
+      if (!first) joined += " and ";
+      joined += text;
+      previous = std::move(text);
+      first = false;
+    }
+    said.push_back(fmt::format("{} is claimed by {}", conflict.host, joined));
+  }
+  return said;
+}
+
+}  // namespace
+
+EditorView EditorView::of(const Configuration& configuration, std::optional<std::uint64_t> chosen) {
+  EditorView view;
+  std::optional<std::size_t> at;
+  if (chosen) at = position_of(configuration, *chosen);
+  if (at) view.chosen = chosen;
+
+  view.sets.reserve(configuration.sets.size());
+  for (std::size_t i = 0; i < configuration.sets.size(); ++i) {
+    const auto& set = configuration.sets[i];
+    view.sets.push_back(EditorSet{set.name, summary_of(set), set.id, at == i});
+  }
+
+  const auto conflicts = hosts_core::conflict::detect(conflict_sets(configuration));
+  if (at) {
+    view.chosen_name = configuration.sets[*at].name;
+    view.entries = entries_of(configuration, *at, conflicts);
+  }
+  view.conflicts = sentences(configuration, conflicts);
+  return view;
+}
+
+EditorView EditorView::refused(std::string reason) {
+  EditorView view;
+  view.refusal = std::move(reason);
+  return view;
+}
+
+EditorView EditorView::with_undo(EditorView view, const std::optional<std::string>& removed_name) {
+  if (!removed_name) {
+    view.undo_note.clear();
+  } else if (removed_name->empty()) {
+    view.undo_note = "The unnamed set you removed comes back only while this window is open.";
+  } else {
+    view.undo_note = fmt::format("“{}” comes back only while this window is open. Close it and it is gone.",
+                                 *removed_name);
+  }
+  return view;
+}
+
+std::vector<std::string> conflicts_in(const Configuration& configuration) {
+  return sentences(configuration, hosts_core::conflict::detect(conflict_sets(configuration)));
+}
+
+std::optional<Conflict> collides_with(const Configuration& configuration, std::uint64_t id,
+                                      std::size_t position) {
+  const auto at = position_of(configuration, id);
+  if (!at || position >= configuration.sets[*at].lines.size()) return std::nullopt;
+  auto sets = conflict_sets(configuration);
+  return as_if_on(sets, *at, position);
+}
+
+std::string trouble_with(const Configuration& configuration, std::uint64_t id, std::size_t position,
+                         const BlockLine& line) {
+  if (is_blank(line.text)) return blank_trouble(line.on);
+  if (auto classified = hosts_core::line::classify(line.text); !classified) {
+    return std::move(classified.error().message);
+  }
+  if (const auto found = collides_with(configuration, id, position)) return collision_trouble(*found);
+  return "";
+}
+
+}  // namespace hosts_ui::editor

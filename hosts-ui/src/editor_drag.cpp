@@ -1,0 +1,79 @@
+#include "hosts_ui/editor_drag.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hosts_ui::window {
+
+namespace {
+
+// Into [0, count − 1]; an empty list gives 0.
+int clamped(double position, std::size_t count) {
+  const double last = static_cast<double>(count) - 1;
+  return static_cast<int>(std::max(0.0, std::min(position, last)));
+}
+
+// Whole pitches travelled since the drag began, halves away from zero.
+double steps(double y, double press_y, double pitch) {
+  return std::round((y - press_y) / pitch);
+}
+
+}  // namespace
+
+void begin_drag(EditorDrag& drag, int index, bool is_set, double x, double y,
+                std::span<const EditorSetRow> sets, std::span<const EditorEntryRow> entries) {
+  drag.dragging = true;
+  drag.dragging_set = is_set;
+  drag.drag_from = index;
+  drag.drag_to = index;
+  drag.drop_on_set = is_set;
+  drag.press_y = y;
+  drag.ghost_x = x;
+  drag.ghost_y = y;
+  const auto at = static_cast<std::size_t>(index);
+  if (is_set) {
+    const std::string name = index >= 0 && at < sets.size() ? sets[at].name : "";
+    drag.ghost_label = name.empty() ? "Unnamed set" : name;
+  } else {
+    drag.ghost_label = index >= 0 && at < entries.size() ? entries[at].text : "";
+  }
+}
+
+void update_drag(EditorDrag& drag, double x, double y, std::size_t sets, std::size_t entries,
+                 SetListPlace place) {
+  drag.ghost_x = x;
+  drag.ghost_y = y;
+  if (drag.dragging_set) {
+    drag.drop_on_set = true;
+    drag.drag_to = clamped(drag.drag_from + steps(y, drag.press_y, set_row_pitch), sets);
+  } else if (x < set_pane_width) {
+    drag.drop_on_set = true;
+    drag.drag_to = clamped(std::floor((y - place.top - place.scroll) / set_row_pitch), sets);
+  } else {
+    drag.drop_on_set = false;
+    drag.drag_to = clamped(drag.drag_from + steps(y, drag.press_y, entry_row_pitch), entries);
+  }
+}
+
+std::optional<EditorDrop> drop_of(const EditorDrag& drag, std::span<const EditorSetRow> sets) {
+  if (!drag.dragging) return std::nullopt;
+  if (drag.dragging_set) {
+    if (drag.drag_to == drag.drag_from) return std::nullopt;
+    return SetReordered{drag.drag_from, drag.drag_to};
+  }
+  if (!drag.drop_on_set) {
+    if (drag.drag_to == drag.drag_from) return std::nullopt;
+    return EntryReordered{drag.drag_from, drag.drag_to};
+  }
+  if (drag.drag_to < 0 || static_cast<std::size_t>(drag.drag_to) >= sets.size()) return std::nullopt;
+  return EntryMovedToSet{drag.drag_from, sets[static_cast<std::size_t>(drag.drag_to)].id};
+}
+
+void reset_drag(EditorDrag& drag) {
+  drag.dragging = false;
+  drag.drag_from = -1;
+  drag.drag_to = -1;
+  drag.drop_on_set = false;
+}
+
+}  // namespace hosts_ui::window

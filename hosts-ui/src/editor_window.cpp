@@ -1,0 +1,75 @@
+#include "hosts_ui/editor_window.hpp"
+
+#include <cstdint>
+
+namespace hosts_ui::window {
+
+namespace {
+
+// The markup holds identifiers as 32-bit signed numbers; a larger one can
+// be neither chosen nor named from the window.
+constexpr std::uint64_t id_limit = std::uint64_t{1} << 31;
+
+int window_id(std::uint64_t id) {
+  return id < id_limit ? static_cast<int>(id) : -1;
+}
+
+std::vector<EditorSetRow> set_rows(const editor::EditorView& view) {
+  std::vector<EditorSetRow> rows;
+  rows.reserve(view.sets.size());
+  for (const auto& set : view.sets)
+    rows.push_back(EditorSetRow{set.summary, set.name, window_id(set.id), set.chosen});
+  return rows;
+}
+
+std::vector<EditorEntryRow> entry_rows(const editor::EditorView& view) {
+  std::vector<EditorEntryRow> rows;
+  rows.reserve(view.entries.size());
+  for (const auto& entry : view.entries) rows.push_back(EditorEntryRow{entry.text, entry.trouble, entry.on});
+  return rows;
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<EditorWindow>, PlatformError> editor(const MakeEditor& make,
+                                                                   const editor::EditorView& view) {
+  auto made = make();
+  if (made) show_editing(**made, view);
+  return made;
+}
+
+void show_editing(EditorWindow& window, const editor::EditorView& view) {
+  window.set_sets(set_rows(view));
+  window.set_entries(entry_rows(view));
+  window.set_conflicts(view.conflicts);
+  window.set_chosen(view.chosen ? window_id(*view.chosen) : -1);
+  window.set_chosen_name(view.chosen_name);
+  window.set_refusal(view.refusal);
+  window.set_undo_note(view.undo_note);
+}
+
+void show_beside_the_typing(EditorWindow& window, const editor::EditorView& view) {
+  window.set_sets(set_rows(view));
+  window.set_conflicts(view.conflicts);
+}
+
+void show_editor_news(EditorWindow& window, const std::optional<report::Report>& report) {
+  if (!report) {
+    window.set_news("");
+    return;
+  }
+  std::string news = report->heading;
+  for (const auto& complaint : report->complaints) {
+    news += '\n';
+    news += report::written(complaint);
+  }
+  window.set_news(std::move(news));
+  // Refused (2) and Unsure (3) are the two kinds that are trouble.
+  window.set_news_is_trouble((static_cast<unsigned>(report->kind) & 6u) == 2u);
+}
+
+void dress_editor(EditorWindow& window, bool dark) {
+  window.set_dark(dark);
+}
+
+}  // namespace hosts_ui::window

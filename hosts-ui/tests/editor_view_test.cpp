@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts_config/configuration.hpp"
+#include "hosts_ui/editor.hpp"
+
+namespace {
+
+using hosts_config::BlockLine;
+using hosts_config::Configuration;
+using hosts_config::ConfiguredSet;
+using hosts_ui::editor::EditorEntry;
+using hosts_ui::editor::EditorSet;
+using hosts_ui::editor::EditorView;
+
+const std::string blank_on = "switched on with nothing in it — this writes a blank line";
+const std::string no_name = "the entry has no host name, so it maps nothing";
+
+std::string collision(const std::string& host) {
+  return host + " is mapped to another address elsewhere; applying both is refused";
+}
+
+BlockLine on(std::string text) {
+  return BlockLine::enabled(std::move(text));
+}
+BlockLine off(std::string text) {
+  return BlockLine::disabled(std::move(text));
+}
+
+TEST(EditorView, ListsEverySetAndShowsOnlyAChosenOneThatExists) {
+  const Configuration configuration = Configuration::of({
+      ConfiguredSet{"web", {on(""), off("10.0.0.1 web.test")}, 4},
+      ConfiguredSet{"", {}, 9},
+      ConfiguredSet{"db", {on("10.0.0.5 db.test"), on("# note"), off("")}, 12},
+  });
+
+  const auto chosen = EditorView::of(configuration, 12);
+  EXPECT_EQ(chosen.chosen, std::optional<std::uint64_t>(12));
+  EXPECT_EQ(chosen.sets, (std::vector<EditorSet>{
+                             {"web", "1 of 2", 4, false},
+                             {"", "0 of 0", 9, false},
+                             {"db", "2 of 3", 12, true},
+                         }));
+  EXPECT_EQ(chosen.chosen_name, "db");
+  EXPECT_EQ(chosen.entries, (std::vector<EditorEntry>{
+                                {"10.0.0.5 db.test", "", true},
+                                {"# note", "", true},
+                                {"", "", false},
+                            }));
+  EXPECT_TRUE(chosen.refusal.empty());
+  EXPECT_TRUE(chosen.undo_note.empty());
+
+  for (const std::optional<std::uint64_t> gone :
+       {std::optional<std::uint64_t>(5), std::optional<std::uint64_t>()}) {
+    const auto view = EditorView::of(configuration, gone);
+    EXPECT_FALSE(view.chosen.has_value());
+    EXPECT_TRUE(view.chosen_name.empty());
+    EXPECT_TRUE(view.entries.empty());
+    ASSERT_EQ(view.sets.size(), 3u);
+    for (const auto& set : view.sets) EXPECT_FALSE(set.chosen) << set.name;
+  }
+}
+
+// Set 1 "front" holds every kind of line; set 2 "back" switches on lines that
+// the off lines of "front" would collide with.
+Configuration troubled() {
+  return Configuration::of({
+      ConfiguredSet{"front",
+                    {
+                        on(""),                          // 0
+                        off(""),                         // 1
+                        on("\t"),                        // 2
+                        off("\xc2\xa0 "),                // 3
+                        off("127.0.0.1"),                // 4
+                        on("127.0.0.1"),                 // 5
+                        off("# only a comment"),         // 6
+                        off("10.0.0.1 a.test"),          // 7
+                        off("10.0.0.1 quiet.test"),      // 8
+                        on("10.0.0.3 b.test"),           // 9
+                        on("10.0.0.9 fine.test"),        // 10
+                        off("10.0.0.7 c.test # later"),  // 11
+                    },
+                    1},
+      ConfiguredSet{"back", {on("10.0.0.2 A.TEST"), on("10.0.0.4 B.Test"), off("10.0.0.8 C.TEST")}, 2},
+  });
+}
+
+TEST(EditorView, EachLineShowsTheFirstTroubleThatApplies) {
+  const Configuration configuration = troubled();
+  const std::vector<std::string> expected = {
+      blank_on,
+      "",
+      blank_on,
+      "",
+      no_name,
+      no_name,
+      "",
+      collision("a.test"),  // judged as if on; the name as first written
+      "",
+      collision("b.test"),
+      "",
+      "",  // c.test is claimed only by lines that are off
+  };
+
+  const auto view = EditorView::of(configuration, 1);
+  ASSERT_EQ(view.entries.size(), expected.size());
+  for (std::size_t p = 0; p < expected.size(); ++p) {
+    const auto& line = configuration.sets[0].lines[p];
+    EXPECT_EQ(view.entries[p].trouble, expected[p]) << "line " << p;
+    EXPECT_EQ(hosts_ui::editor::trouble_with(configuration, 1, p, line), expected[p]) << "line " << p;
+  }
+
+  // The other way round: the first writer is now the line that is on.
+  const auto back = EditorView::of(configuration, 2);
+  ASSERT_EQ(back.entries.size(), 3u);
+  EXPECT_EQ(back.entries[0].trouble, "");  // front's a.test is off
+  EXPECT_EQ(back.entries[1].trouble, collision("b.test"));
+  EXPECT_EQ(back.entries[2].trouble, "");
+
+  // Only b.test is claimed by two switched-on lines.
+  EXPECT_EQ(view.conflicts, (std::vector<std::string>{"b.test is claimed by front line 10 and back line 2"}));
+}
+
+TEST(EditorView, AnOffLineCollidesAsIfOnWithTheNameSpelledByTheFirstWriter) {
+  const Configuration off_first = Configuration::of({
+      ConfiguredSet{"one", {off("10.0.0.1 a.test")}, 1},
+      ConfiguredSet{"two", {on("10.0.0.2 A.TEST")}, 2},
+  });
+  const auto found = hosts_ui::editor::collides_with(off_first, 1, 0);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->host, "a.test");
+  EXPECT_TRUE(hosts_ui::editor::conflicts_in(off_first).empty());
+
+  const Configuration on_first = Configuration::of({
+      ConfiguredSet{"two", {on("10.0.0.2 A.TEST")}, 2},
+      ConfiguredSet{"one", {off("10.0.0.1 a.test")}, 1},
+  });
+  EXPECT_EQ(EditorView::of(on_first, 1).entries.at(0).trouble, collision("A.TEST"));
+
+  // Neither a set that does not exist nor a line past the end collides.
+  EXPECT_FALSE(hosts_ui::editor::collides_with(off_first, 3, 0).has_value());
+  EXPECT_FALSE(hosts_ui::editor::collides_with(off_first, 1, 1).has_value());
+}
+
+TEST(EditorView, ConflictSentencesNameEachPartyBySetAndLine) {
+  const struct {
+    const char* what;
+    Configuration configuration;
+    std::vector<std::string> sentences;
+  } cases[] = {
+      {"unnamed sets by their position",
+       Configuration::of({
+           ConfiguredSet{"named", {off("# x"), on("10.0.0.1 x.test")}, 7},
+           ConfiguredSet{"", {on("10.0.0.2 X.test")}, 3},
+       }),
+       {"x.test is claimed by named line 2 and set 2 line 1"}},
+      {"one line reported twice in a row is named once",
+       Configuration::of({
+           ConfiguredSet{"one", {on("10.0.0.1 a.test A.TEST")}, 1},
+           ConfiguredSet{"two", {on("10.0.0.2 a.test")}, 2},
+       }),
+       {"a.test is claimed by one line 1 and two line 1"}},
+      {"the same words with another party between are named twice",
+       Configuration::of({
+           ConfiguredSet{"dup", {on("10.0.0.1 a.test")}, 1},
+           ConfiguredSet{"other", {on("10.0.0.2 a.test")}, 2},
+           ConfiguredSet{"dup", {on("10.0.0.1 a.test")}, 3},
+       }),
+       {"a.test is claimed by dup line 1 and other line 1 and dup line 1"}},
+      {"one sentence per host, in the detection's order",
+       Configuration::of({
+           ConfiguredSet{"a", {on("10.0.0.1 late.test early.test")}, 1},
+           ConfiguredSet{"b", {on("10.0.0.2 early.test late.test")}, 2},
+       }),
+       {"late.test is claimed by a line 1 and b line 1", "early.test is claimed by a line 1 and b line 1"}},
+      {"agreeing lines and switched-off lines claim nothing",
+       Configuration::of({
+           ConfiguredSet{"a", {on("10.0.0.1 same.test"), off("10.0.0.9 same.test")}, 1},
+           ConfiguredSet{"b", {on("10.0.0.1 same.test")}, 2},
+       }),
+       {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hosts_ui::editor::conflicts_in(c.configuration), c.sentences) << c.what;
+    EXPECT_EQ(EditorView::of(c.configuration, std::nullopt).conflicts, c.sentences) << c.what;
+  }
+}
+
+TEST(EditorView, TheUndoNoteHasThreeWordings) {
+  const Configuration configuration = Configuration::of({ConfiguredSet{"kept", {}, 1}});
+  const struct {
+    std::optional<std::string> name;
+    std::string note;
+  } cases[] = {
+      {std::nullopt, ""},
+      {"", "The unnamed set you removed comes back only while this window is open."},
+      {"Staging", "“Staging” comes back only while this window is open. Close it and it is gone."},
+      {"say \"hi\" {}",
+       "“say \"hi\" {}” comes back only while this window is open. Close it and it is gone."},
+  };
+  for (const auto& c : cases) {
+    const auto view = EditorView::with_undo(EditorView::of(configuration, 1), c.name);
+    EXPECT_EQ(view.undo_note, c.note) << c.name.value_or("(none)");
+    // Nothing else of the view changes.
+    auto without = view;
+    without.undo_note.clear();
+    EXPECT_EQ(without, EditorView::of(configuration, 1));
+  }
+  // An earlier note goes when no set is kept any more.
+  EXPECT_EQ(EditorView::with_undo(EditorView::with_undo(EditorView{}, "x"), std::nullopt).undo_note, "");
+}
+
+TEST(EditorView, ARefusedFileShowsNothingButTheReason) {
+  const auto view = EditorView::refused("not a sets file: /home/x/sets");
+  EXPECT_EQ(view.refusal, "not a sets file: /home/x/sets");
+  auto rest = view;
+  rest.refusal.clear();
+  EXPECT_EQ(rest, EditorView{});
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// The editor window as the shell runs it: one window at a time, its
+// callbacks changing the configuration and deciding when the sets file is
+// written, and both the editor and the panel refilled after each. The slot
+// keeps the chosen set and the last size across openings, and the last
+// removed set only while the window is open. UI thread only.
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "hosts_ui/editor.hpp"
+#include "hosts_ui/editor_window.hpp"
+#include "tarnwick/cells.hpp"
+#include "tarnwick/press.hpp"
+
+namespace tarnwick {
+
+// What opening the editor needs of the toolkit and the system.
+struct EditorPlatform {
+  hosts_ui::window::MakeEditor make;
+  std::function<bool()> system_is_dark;
+};
+
+// The open editor as the slot keeps it.
+class OpenEditor final : public OpenWindow {
+ public:
+  explicit OpenEditor(std::shared_ptr<hosts_ui::window::EditorWindow> window) : window_(std::move(window)) {}
+  void dress(bool dark) override;
+  const std::shared_ptr<hosts_ui::window::EditorWindow>& window() const { return window_; }
+
+ private:
+  std::shared_ptr<hosts_ui::window::EditorWindow> window_;
+};
+
+// The editor window the slot holds, if any.
+std::shared_ptr<hosts_ui::window::EditorWindow> editor_in(const EditorSlot& slot);
+
+// A weak handle of the editor: it gives the window only on the thread that
+// made the handle and only while the window exists.
+class EditorHandle {
+ public:
+  explicit EditorHandle(const std::shared_ptr<hosts_ui::window::EditorWindow>& window)
+      : window_(window), thread_(std::this_thread::get_id()) {}
+  std::shared_ptr<hosts_ui::window::EditorWindow> window() const;
+
+ private:
+  std::weak_ptr<hosts_ui::window::EditorWindow> window_;
+  std::thread::id thread_;
+};
+
+// Opens the editor, or brings the open one forward.
+void open_editor(const std::shared_ptr<EditorSlot>& slot, const Around& around,
+                 const EditorPlatform& platform);
+
+// What the editor shows now: the refusal alone, or the sets with the chosen
+// one and the undo note of the set kept for undo.
+hosts_ui::editor::EditorView editor_view(const EditorSlot& slot, const Configured& configured);
+
+// The whole editor from a fresh view, then the panel.
+void refill(const EditorSlot& slot, const Around& around);
+
+// Only the set rows and the conflicts of the editor, so the field being
+// typed in keeps its focus and cursor; then the panel.
+void beside_the_typing(const EditorHandle& handle, const EditorSlot& slot, const Around& around);
+
+// Installs the thirteen callbacks and the close request. The field-left
+// callback refills before it returns: the window gives the focus back to
+// the field that had it only once the rows are rebuilt, right after the
+// callback.
+void wire_editor(const std::shared_ptr<hosts_ui::window::EditorWindow>& window,
+                 const std::shared_ptr<EditorSlot>& slot, const Around& around);
+
+}  // namespace tarnwick

@@ -1,0 +1,131 @@
+// One keystroke in a line's field of the real editor, from the key to the
+// next rendered frame of the editor and of the refilled panel: the field's
+// report, the change to the configuration, the set rows and conflicts
+// recomputed and shown, the panel refilled, and both windows drawn. With 20
+// sets of 20 lines and with 256 sets of 120 lines. scripts/bench runs it
+// under the offscreen platform with the tests' fonts.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <string>
+
+#include "hosts_testing/testing.hpp"
+#include "hosts_ui_qt/editor.hpp"
+#include "hosts_ui_qt/panel.hpp"
+#include "hosts_ui_qt/quick_platform_window.hpp"
+#include "tarnwick/editor_shell.hpp"
+
+namespace {
+
+using hosts_core::block::BlockLine;
+
+hosts_config::Configuration sets_of(std::size_t set_count, std::size_t lines) {
+  std::vector<hosts_config::ConfiguredSet> sets;
+  for (std::size_t s = 0; s < set_count; ++s) {
+    hosts_config::ConfiguredSet set{"Set " + std::to_string(s), {}, s + 1};
+    for (std::size_t line = 0; line < lines; ++line) {
+      const std::size_t n = s * lines + line;
+      set.lines.push_back(BlockLine{"10." + std::to_string(n / 65536 % 256) + "." +
+                                        std::to_string(n / 256 % 256) + "." + std::to_string(n % 256) +
+                                        " host-" + std::to_string(n) + ".example.test",
+                                    line % 4 == 0});
+    }
+    sets.push_back(std::move(set));
+  }
+  return hosts_config::Configuration::of(std::move(sets));
+}
+
+QQuickWindow* quick_window_of(hosts_ui::window::PlatformWindow& window) {
+  return dynamic_cast<hosts_ui_qt::QuickPlatformWindow&>(window).quick_window();
+}
+
+QQuickItem* find(QQuickItem* from, const QString& name) {
+  if (from == nullptr) return nullptr;
+  if (from->objectName() == name) return from;
+  for (QQuickItem* child : from->childItems()) {
+    if (QQuickItem* found = find(child, name)) return found;
+  }
+  return nullptr;
+}
+
+void key(QQuickWindow* window, Qt::Key code, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+  QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(window, &press);
+  QCoreApplication::sendEvent(window, &release);
+}
+
+void KeystrokeToFrame(benchmark::State& state) {
+  const auto set_count = static_cast<std::size_t>(state.range(0));
+  const auto lines = static_cast<std::size_t>(state.range(1));
+  // A home of its own: the journal and the sets file are never the person's.
+  const hosts_testing::TempHome home;
+  auto editing = hosts_config::Editing::held(sets_of(set_count, lines));
+
+  auto panel = hosts_ui_qt::make_panel();
+  if (!panel) {
+    state.SkipWithError(panel.error().text.c_str());
+    return;
+  }
+  std::shared_ptr<hosts_ui::window::PanelWindow> shared_panel = std::move(*panel);
+  shared_panel->set_window_width(320);
+  (void)shared_panel->show();
+  const tarnwick::Around around{std::make_shared<tarnwick::Configured>(std::move(editing)),
+                                tarnwick::PanelHandle(shared_panel, nullptr, tarnwick::PanelCells{}),
+                                nullptr};
+  auto slot = std::make_shared<tarnwick::EditorSlot>();
+  slot->chosen = set_count / 2 + 1;
+  tarnwick::open_editor(slot, around, {hosts_ui_qt::make_editor, [] { return false; }});
+  const auto editor = tarnwick::editor_in(*slot);
+  if (!editor) {
+    state.SkipWithError("the editor did not open");
+    return;
+  }
+  QQuickWindow* editor_window = quick_window_of(editor->window());
+  QQuickWindow* panel_window = quick_window_of(shared_panel->window());
+  QCoreApplication::processEvents();
+  QQuickItem* field = find(editor_window->contentItem(), "entry_field");
+  if (field == nullptr) {
+    state.SkipWithError("no line field");
+    return;
+  }
+  QMetaObject::invokeMethod(field, "take_focus", Q_ARG(QVariant, 1000));
+  QCoreApplication::processEvents();
+
+  const auto& configuration = std::get<hosts_config::Editing>(*around.configuration).configuration;
+  const std::string before = configuration.by_id(*slot->chosen)->lines[0].text;
+  bool typed = false;
+  for (auto _ : state) {
+    // A letter, then its removal: every key is an edit, and the line stays short.
+    if (typed) {
+      key(editor_window, Qt::Key_Backspace, {});
+    } else {
+      key(editor_window, Qt::Key_X, QStringLiteral("x"));
+    }
+    typed = !typed;
+    const QImage drawn = editor_window->grabWindow();
+    const QImage refilled = panel_window->grabWindow();
+    benchmark::DoNotOptimize(drawn.constBits());
+    benchmark::DoNotOptimize(refilled.constBits());
+  }
+  const std::string after = configuration.by_id(*slot->chosen)->lines[0].text;
+  if (after != (typed ? before + "x" : before)) state.SkipWithError("the keys did not reach the line");
+  state.counters["lines"] = static_cast<double>(set_count * lines);
+}
+BENCHMARK(KeystrokeToFrame)->Args({20, 20})->Args({256, 120})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

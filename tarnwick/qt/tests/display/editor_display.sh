@@ -1,0 +1,133 @@
+#!/bin/sh
+# Runs on a virtual display with a window manager (scripts/virtual-display):
+# starts a system tray and the built application, opens the editor from the
+# status item's menu and acts on it with the real keyboard, pointer and
+# clipboard; keeps what each step left: the clipboard, the sets file after
+# each step, screenshots, the journal. No press is made, so the helper is
+# never asked for.
+#
+# Usage: editor_display.sh PROGRAM TOOLS HOME OUT
+#   PROGRAM  the application
+#   TOOLS    the folder of the test's X tool and screenshot programs
+#   HOME     a home whose sets file has Dev (two lines) and Staging (one)
+#   OUT      where everything goes
+set -eu
+program=$1
+tools=$2
+home=$3
+out=$4
+sets="$home/Library/Application Support/Tarnwick/sets"
+
+[ -n "${DISPLAY:-}" ] || { echo "no display" >&2; exit 70; }
+
+until_true() {
+  tries=$(($1 * 20))
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.05
+  done
+}
+fail() {
+  echo "$*" >&2
+  exit 71
+}
+shot() { "$tools/tarnwick_screenshot" "$out/$1.png"; }
+
+"$tools/tarnwick_x_tool" tray >"$out/tray" 2>"$out/tray.stderr" &
+until_true 10 grep -q ready "$out/tray" || fail "the tray never started"
+
+HOME="$home" TARNWICK_APPEARANCE=light QT_QPA_PLATFORM=xcb "$program" 2>"$out/app.stderr" &
+application=$!
+until_true 20 grep -q docked "$out/tray" || fail "the status item never docked"
+read -r _ icon_x icon_y icon_w icon_h <<EOT
+$(grep docked "$out/tray" | head -n 1)
+EOT
+
+# The menu's items from the bottom: Quit, Settings, Editor. The status
+# item may dock before its menu can open, so the menu is asked for again.
+editor() { xdotool search --onlyvisible --name '^tarnwick sets$' | head -n 1; }
+open_editor() {
+  for _ in 1 2 3 4 5; do
+    xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
+    sleep 0.6
+    xdotool key Up Up Up Return
+    until_true 4 test -n "$(editor)" && break
+  done
+  test -n "$(editor)" || fail "the editor never showed"
+}
+open_editor
+window=$(editor)
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+# Places in the window, from its layout: the set rows start 8 below the
+# pane's header and are 42 apart; the Name field's row, then the line rows
+# 52 apart with the grip on their left and the field after the switch.
+at() {
+  xdotool mousemove $((X + $1)) $((Y + $2))
+}
+click_at() {
+  at "$1" "$2"
+  xdotool click 1
+  sleep 0.4
+}
+dev_row="110 28"
+staging_row="110 70"
+name_field="560 31"
+line_field_0="560 107"
+line_field_1="600 159"
+line_grip_0="272 107"
+
+click_at $dev_row
+shot chosen
+
+# Control+A, Control+C in a line's field.
+click_at $line_field_0
+xdotool key ctrl+a ctrl+c
+sleep 0.3
+xclip -o -selection clipboard >"$out/clipboard" 2>"$out/clipboard.stderr" || true
+
+# From the Name field straight into the second line's field, then typing:
+# leaving the Name field writes and rebuilds the rows, and the keys typed
+# after the click still land in the line that was clicked.
+click_at $name_field
+xdotool key End
+xdotool type --delay 30 -- "-x"
+click_at $line_field_1
+xdotool key End
+xdotool type --delay 30 -- " extra.example.test"
+sleep 0.2
+shot typed
+click_at $name_field
+until_true 10 grep -q "extra.example.test" "$sets" || fail "the typed line never reached the sets file"
+cp "$sets" "$out/sets-typed"
+
+# The first line dragged by its grip onto the Staging row with the real pointer.
+at $line_grip_0
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((X + 272 - step * 20)) $((Y + 107 - step * 5))
+  sleep 0.05
+done
+at $staging_row
+sleep 0.2
+shot dragging
+xdotool mouseup 1
+sleep 0.5
+cp "$sets" "$out/sets-moved"
+shot moved
+
+# The window manager's close: the close request writes what waits.
+xdotool windowactivate --sync "$window" key alt+F4 || true
+until_true 10 sh -c "! xdotool search --onlyvisible --name '^tarnwick sets$'" || fail "the editor never closed"
+
+# Opened again, a new window with the same set chosen.
+open_editor
+sleep 0.5
+shot reopened
+
+kill "$application"
+wait "$application" 2>/dev/null || true
+cp "$home/Library/Logs/Tarnwick/tarnwick.log" "$out/tarnwick.log"

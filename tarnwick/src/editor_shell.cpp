@@ -1,0 +1,289 @@
+#include "tarnwick/editor_shell.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "tarnwick/journal.hpp"
+
+namespace tarnwick {
+namespace {
+
+using hosts_config::Editing;
+using hosts_ui::report::Report;
+using hosts_ui::window::EditorWindow;
+
+Editing* editing_in(const Around& around) {
+  return std::get_if<Editing>(around.configuration.get());
+}
+
+// The set shown in the right pane, while the configuration was read and
+// still has it.
+hosts_config::ConfiguredSet* chosen_in(Editing& editing, const EditorSlot& slot) {
+  return slot.chosen ? editing.configuration.by_id_mut(*slot.chosen) : nullptr;
+}
+
+std::optional<std::size_t> position_of(const Editing& editing, std::uint64_t id) {
+  const auto& sets = editing.configuration.sets;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    if (sets[i].id == id) return i;
+  }
+  return std::nullopt;
+}
+
+std::string moved_to(const std::string& name) {
+  return fmt::format("Moved to {}", name.empty() ? std::string("Unnamed set") : name);
+}
+
+// The callbacks that change the configuration and then refill. Each one
+// marks the change unsaved before it makes it, so that a change to a set
+// that has gone since is still written out, unchanged, at the next settle.
+struct Wiring {
+  std::shared_ptr<EditorSlot> slot;
+  Around around;
+
+  void refill() const { tarnwick::refill(*slot, around); }
+
+  void set_chosen(int id) const {
+    slot->chosen = id < 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(id));
+    refill();
+  }
+
+  void set_added() const {
+    if (Editing* editing = editing_in(around)) {
+      editing->unsaved = true;
+      slot->chosen = editing->configuration.add("");
+      editing->settle();
+    }
+    refill();
+  }
+
+  void set_removed(int id) const {
+    if (id < 0) return;
+    if (Editing* editing = editing_in(around)) {
+      editing->unsaved = true;
+      const auto wanted = static_cast<std::uint64_t>(id);
+      if (auto removed = editing->configuration.remove(wanted)) {
+        note("a set was removed in the editor");
+        if (slot->chosen == wanted) slot->chosen.reset();
+        slot->removed = std::move(removed);
+      }
+      editing->settle();
+    }
+    refill();
+  }
+
+  void set_reordered(int from, int to) const {
+    if (from < 0 || to < 0) return;
+    if (Editing* editing = editing_in(around)) {
+      editing->unsaved = true;
+      if (editing->configuration.move_set_to(static_cast<std::size_t>(from), static_cast<std::size_t>(to)))
+        editing->settle();
+    }
+    refill();
+  }
+
+  void entry_reordered(int from, int to) const {
+    if (from < 0 || to < 0) return;
+    Editing* editing = editing_in(around);
+    if (editing && slot->chosen) {
+      editing->unsaved = true;
+      auto* set = chosen_in(*editing, *slot);
+      if (set && set->move_entry_to(static_cast<std::size_t>(from), static_cast<std::size_t>(to)))
+        editing->settle();
+    }
+    refill();
+  }
+
+  void entry_moved_to_set(const EditorHandle& handle, int entry, int set_id) const {
+    std::optional<std::string> target;
+    Editing* editing = editing_in(around);
+    if (editing && entry >= 0 && set_id >= 0 && slot->chosen) {
+      editing->unsaved = true;
+      const auto to = static_cast<std::uint64_t>(set_id);
+      if (editing->configuration.move_entry_between(*slot->chosen, static_cast<std::size_t>(entry), to)) {
+        if (const auto* set = editing->configuration.by_id(to)) target = set->name;
+        editing->settle();
+      }
+    }
+    refill();
+    const auto window = handle.window();
+    if (window && target) hosts_ui::window::show_editor_news(*window, Report::saying(moved_to(*target)));
+  }
+
+  void undo_removal() const {
+    auto kept = std::exchange(slot->removed, std::nullopt);
+    Editing* editing = editing_in(around);
+    if (editing && kept) {
+      editing->unsaved = true;
+      const std::uint64_t id = kept->set.id;
+      if (editing->configuration.put_back(std::move(*kept))) {
+        note("a removal was undone");
+        slot->chosen = id;
+      }
+      editing->settle();
+    }
+    refill();
+  }
+
+  void entry_added() const {
+    Editing* editing = editing_in(around);
+    if (editing && slot->chosen) {
+      editing->unsaved = true;
+      if (auto* set = chosen_in(*editing, *slot)) set->add_entry("");
+      editing->settle();
+    }
+    refill();
+  }
+
+  void entry_toggled(const EditorHandle& handle, int entry) const {
+    std::optional<std::size_t> set;
+    if (const Editing* editing = editing_in(around); editing && slot->chosen && entry >= 0)
+      set = position_of(*editing, *slot->chosen);
+    // The press road reads and writes the configuration itself.
+    std::optional<Report> report;
+    if (set) report = around.press(*set, true, static_cast<std::size_t>(entry));
+    refill();
+    const auto window = handle.window();
+    if (window && report) hosts_ui::window::show_editor_news(*window, report);
+  }
+
+  void entry_removed(int entry) const {
+    Editing* editing = editing_in(around);
+    if (editing && entry >= 0 && slot->chosen) {
+      editing->unsaved = true;
+      if (auto* set = chosen_in(*editing, *slot)) set->remove_entry(static_cast<std::size_t>(entry));
+      editing->settle();
+    }
+    refill();
+  }
+
+  // Typing: the configuration follows every keystroke, the file waits for
+  // the field to be left.
+  void entry_edited(const EditorHandle& handle, int entry, std::string text) const {
+    Editing* editing = editing_in(around);
+    if (editing && entry >= 0 && slot->chosen) {
+      editing->unsaved = true;
+      if (auto* set = chosen_in(*editing, *slot))
+        set->change_entry(static_cast<std::size_t>(entry), std::move(text));
+    }
+    beside_the_typing(handle, *slot, around);
+  }
+
+  void name_edited(const EditorHandle& handle, std::string text) const {
+    Editing* editing = editing_in(around);
+    if (editing && slot->chosen) {
+      editing->unsaved = true;
+      editing->configuration.rename(*slot->chosen, std::move(text));
+    }
+    beside_the_typing(handle, *slot, around);
+  }
+
+  void editing_finished() const {
+    if (Editing* editing = editing_in(around)) editing->settle();
+    refill();
+  }
+
+  // Hides the window and lets it go; the chosen set and the size stay for
+  // the next opening, the set kept for undo does not.
+  bool close_requested() const {
+    if (Editing* editing = editing_in(around)) {
+      const bool written = editing->settle();
+      note(fmt::format("the editor closed; anything waiting was written: {}", written));
+    }
+    if (const auto window = editor_in(*slot)) slot->size = logical_size(window->window());
+    slot->removed.reset();
+    slot->window.reset();
+    return true;
+  }
+};
+
+}  // namespace
+
+void OpenEditor::dress(bool dark) {
+  hosts_ui::window::dress_editor(*window_, dark);
+}
+
+std::shared_ptr<EditorWindow> editor_in(const EditorSlot& slot) {
+  const auto open = std::dynamic_pointer_cast<OpenEditor>(slot.window);
+  return open ? open->window() : nullptr;
+}
+
+std::shared_ptr<EditorWindow> EditorHandle::window() const {
+  if (std::this_thread::get_id() != thread_) return nullptr;
+  return window_.lock();
+}
+
+hosts_ui::editor::EditorView editor_view(const EditorSlot& slot, const Configured& configured) {
+  if (const auto* refusal = std::get_if<hosts_config::Refusal>(&configured))
+    return hosts_ui::editor::EditorView::refused(refusal->display());
+  const auto& editing = std::get<Editing>(configured);
+  std::optional<std::string> removed_name;
+  if (slot.removed) removed_name = slot.removed->set.name;
+  return hosts_ui::editor::EditorView::with_undo(
+      hosts_ui::editor::EditorView::of(editing.configuration, slot.chosen), removed_name);
+}
+
+void refill(const EditorSlot& slot, const Around& around) {
+  const auto view = editor_view(slot, *around.configuration);
+  if (const auto window = editor_in(slot)) hosts_ui::window::show_editing(*window, view);
+  around.show_what_is_owned();
+}
+
+void beside_the_typing(const EditorHandle& handle, const EditorSlot& slot, const Around& around) {
+  if (const auto window = handle.window())
+    hosts_ui::window::show_beside_the_typing(*window, editor_view(slot, *around.configuration));
+  around.show_what_is_owned();
+}
+
+void wire_editor(const std::shared_ptr<EditorWindow>& editor, const std::shared_ptr<EditorSlot>& slot,
+                 const Around& around) {
+  const Wiring wiring{slot, around};
+  // The window's own handlers must not keep it alive: only the slot does.
+  const EditorHandle handle(editor);
+  EditorWindow& window = *editor;
+  window.on_set_chosen([wiring](int id) { wiring.set_chosen(id); });
+  window.on_set_added([wiring] { wiring.set_added(); });
+  window.on_set_removed([wiring](int id) { wiring.set_removed(id); });
+  window.on_set_reordered([wiring](int from, int to) { wiring.set_reordered(from, to); });
+  window.on_entry_reordered([wiring](int from, int to) { wiring.entry_reordered(from, to); });
+  window.on_entry_moved_to_set(
+      [wiring, handle](int entry, int set_id) { wiring.entry_moved_to_set(handle, entry, set_id); });
+  window.on_undo_removal([wiring] { wiring.undo_removal(); });
+  window.on_entry_added([wiring] { wiring.entry_added(); });
+  window.on_entry_toggled([wiring, handle](int entry) { wiring.entry_toggled(handle, entry); });
+  window.on_entry_removed([wiring](int entry) { wiring.entry_removed(entry); });
+  window.on_entry_edited(
+      [wiring, handle](int entry, std::string text) { wiring.entry_edited(handle, entry, std::move(text)); });
+  window.on_name_edited([wiring, handle](std::string text) { wiring.name_edited(handle, std::move(text)); });
+  window.on_editing_finished([wiring] { wiring.editing_finished(); });
+  window.on_close_requested([wiring] { return wiring.close_requested(); });
+}
+
+void open_editor(const std::shared_ptr<EditorSlot>& slot, const Around& around,
+                 const EditorPlatform& platform) {
+  if (const auto open = editor_in(*slot)) {
+    note("the editor was asked for again; bringing the one window forward");
+    (void)open->show();
+    return;
+  }
+  auto made = hosts_ui::window::editor(platform.make, editor_view(*slot, *around.configuration));
+  if (!made) {
+    note("the editor window would not build");
+    return;
+  }
+  const std::shared_ptr<EditorWindow> window = std::move(*made);
+  note("the editor opened");
+  hosts_ui::window::dress_editor(*window, platform.system_is_dark());
+  wire_editor(window, slot, around);
+  if (slot->size) window->window().set_size(slot->size->width, slot->size->height);
+  (void)window->show();
+  slot->window = std::make_shared<OpenEditor>(window);
+  refill(*slot, around);
+}
+
+}  // namespace tarnwick
