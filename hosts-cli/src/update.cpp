@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "hosts_base/text.hpp"
 #include "hosts_identity_macos/identity.hpp"
@@ -106,12 +104,7 @@ std::string why(const hosts_update::state::Reason& reason) {
 }
 
 std::string running_version(const std::filesystem::path& executable) {
-  const auto contents = executable.parent_path().parent_path();
-  if (contents.empty()) return "";
-  std::ifstream in(contents / "Info.plist", std::ios::binary);
-  if (!in) return "";
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return hosts_update::mine::version_from_property_list(text).value_or("");
+  return hosts_update::mine::bundle_version_of(executable).value_or("");
 }
 
 CommandOutcome perform_update(hosts_update::fetch::Fetch& fetcher, hosts_update::install::Judge& judge,
