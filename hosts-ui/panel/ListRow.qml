@@ -1,0 +1,87 @@
+// One row of the panel's list: a set row (kind 0) or an entry row. A click
+// anywhere on it reports the row; its look changes only with new data.
+import QtQuick
+import QtQuick.Layouts
+import Tarnwick.Ink 1.0
+
+Rectangle {
+    id: row
+
+    required property Ink ink
+    required property int index
+    required property string text
+    required property string detail
+    required property int kind
+    required property bool on
+
+    signal chosen(int kind, int index)
+
+    height: 30
+    color: kind === 0 ? "transparent" : ink.surface
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: row.chosen(row.kind, row.index)
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: row.kind === 0 ? 12 : 22
+        anchors.rightMargin: 12
+        spacing: 8
+
+        Text {
+            objectName: "name"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            Layout.fillHeight: true
+            text: row.text
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: row.kind === 0 ? 11 : 12
+            font.weight: row.kind === 0 ? 700 : 400
+            font.family: row.kind === 0 ? Qt.application.font.family : "Menlo"
+            color: row.kind === 0 ? row.ink.text_secondary : row.on ? row.ink.text : row.ink.text_dim
+        }
+
+        Text {
+            objectName: "detail"
+            Layout.fillHeight: true
+            Layout.minimumWidth: implicitWidth
+            text: row.detail
+            textFormat: Text.PlainText
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 10
+            color: row.ink.text_dim
+        }
+
+        OnOffSwitch {
+            objectName: "switch"
+            visible: row.kind === 1
+            ink: row.ink
+            on: row.on
+            Layout.alignment: Qt.AlignVCenter
+        }
+
+        Item {
+            objectName: "dot_cell"
+            visible: row.kind === 0
+            Layout.preferredWidth: 34
+            Layout.preferredHeight: 20
+            Layout.alignment: Qt.AlignVCenter
+
+            Rectangle {
+                objectName: "dot"
+                x: 22
+                y: 6
+                width: 8
+                height: 8
+                radius: 4
+                color: row.on ? row.ink.success : "transparent"
+                border.width: row.on ? 0 : 1
+                border.color: row.ink.text_tertiary
+            }
+        }
+    }
+}

@@ -1,0 +1,26 @@
+// The notice band shown while "Keep open" cannot be pressed.
+import QtQuick
+import Tarnwick.Ink 1.0
+
+Rectangle {
+    id: band
+
+    required property Ink ink
+    property string notice: ""
+
+    implicitHeight: 26
+    color: ink.notice_tint
+
+    Text {
+        objectName: "notice_text"
+        x: 14
+        width: band.width - 28
+        y: (26 - height) / 2
+        text: band.notice
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 10
+        color: band.ink.text_soft
+    }
+}

@@ -1,0 +1,231 @@
+// The quick-access panel. The shell writes every property and handles every
+// signal; nothing here writes one of the panel's own properties.
+import QtQuick
+import QtQuick.Layouts
+import Tarnwick.Ink 1.0
+
+Window {
+    id: panel
+
+    property var rows: []
+    property string summary: ""
+    property bool pinned: false
+    property bool pin_available: true
+    property string notice: ""
+    property int report_kind: -1
+    property string report_heading: ""
+    property var report_lines: []
+    property real window_width: 0
+    property real window_min_height: 0
+
+    // This window's own palette; the shell writes its `dark`.
+    property Ink ink: Ink {}
+
+    signal dragged(real dx, real dy)
+    signal pin_clicked()
+    signal set_clicked(int row)
+    signal entry_clicked(int row)
+    signal editor_chosen()
+    signal settings_chosen()
+    signal quit_chosen()
+
+    title: "tarnwick"
+    flags: Qt.Window | Qt.FramelessWindowHint
+    color: ink.window_background
+    width: window_width
+    height: window_min_height
+    minimumWidth: window_width
+    minimumHeight: window_min_height
+    maximumWidth: 100000
+    maximumHeight: 100000
+
+    ColumnLayout {
+        objectName: "column"
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "header"
+            Layout.fillWidth: true
+            Layout.minimumHeight: 34
+            Layout.maximumHeight: 34
+            Layout.preferredHeight: 34
+            color: panel.ink.surface
+
+            MouseArea {
+                id: drag_area
+                objectName: "drag_area"
+                property real press_x: 0
+                property real press_y: 0
+                anchors.fill: parent
+                cursorShape: Qt.OpenHandCursor
+                onPressed: mouse => {
+                    press_x = mouse.x
+                    press_y = mouse.y
+                }
+                onPositionChanged: mouse => {
+                    if (pressed)
+                        panel.dragged(mouse.x - press_x, mouse.y - press_y)
+                }
+            }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 4
+                spacing: 0
+
+                Text {
+                    objectName: "summary"
+                    Layout.preferredHeight: 34
+                    text: panel.summary
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    color: panel.ink.text_secondary
+                    verticalAlignment: Text.AlignVCenter
+                }
+
+                Item { Layout.fillWidth: true }
+
+                MouseArea {
+                    objectName: "pin_area"
+                    Layout.preferredWidth: 82
+                    Layout.minimumWidth: 82
+                    Layout.maximumWidth: 82
+                    Layout.preferredHeight: 34
+                    enabled: panel.pin_available
+                    onClicked: panel.pin_clicked()
+
+                    Rectangle {
+                        objectName: "pin_button"
+                        x: 4
+                        y: 7
+                        width: 78
+                        height: 20
+                        radius: 5
+                        color: panel.pinned ? panel.ink.accent : panel.ink.fill_light
+                        opacity: panel.pin_available ? 1.0 : 0.4
+
+                        Text {
+                            objectName: "pin_label"
+                            width: 78
+                            height: 20
+                            text: "Keep open"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            color: panel.pinned ? panel.ink.white : panel.ink.text_secondary
+                        }
+                    }
+                }
+            }
+        }
+
+        Loader {
+            objectName: "report_slot"
+            Layout.fillWidth: true
+            Layout.preferredHeight: item ? item.implicitHeight : 0
+            active: panel.report_kind >= 0
+            visible: active
+            sourceComponent: ReportBox {
+                ink: panel.ink
+                kind: panel.report_kind
+                heading: panel.report_heading
+                lines: panel.report_lines
+            }
+        }
+
+        Loader {
+            objectName: "notice_slot"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 26
+            active: !panel.pin_available
+            visible: active
+            sourceComponent: NoticeBox {
+                ink: panel.ink
+                notice: panel.notice
+            }
+        }
+
+        Rectangle {
+            objectName: "separator_top"
+            Layout.fillWidth: true
+            Layout.minimumHeight: 1
+            Layout.maximumHeight: 1
+            Layout.preferredHeight: 1
+            color: panel.ink.separator
+        }
+
+        ListView {
+            id: list
+            objectName: "list"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 0
+            Layout.maximumHeight: 100000
+            Layout.preferredHeight: 30 * count + 12
+            clip: true
+            model: panel.rows
+            header: Item { height: 4 }
+            footer: Item { height: 8 }
+            delegate: ListRow {
+                ink: panel.ink
+                width: ListView.view.width
+                onChosen: (kind, index) => kind === 0 ? panel.set_clicked(index) : panel.entry_clicked(index)
+            }
+        }
+
+        Rectangle {
+            objectName: "separator_bottom"
+            Layout.fillWidth: true
+            Layout.minimumHeight: 1
+            Layout.maximumHeight: 1
+            Layout.preferredHeight: 1
+            color: panel.ink.separator
+        }
+
+        Rectangle {
+            objectName: "footer"
+            Layout.fillWidth: true
+            Layout.minimumHeight: 34
+            Layout.maximumHeight: 34
+            Layout.preferredHeight: 34
+            color: panel.ink.surface
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                spacing: 0
+
+                FooterButton {
+                    objectName: "editor_button"
+                    ink: panel.ink
+                    Layout.preferredWidth: 60
+                    label: "Editor"
+                    alignment: Text.AlignLeft
+                    onClicked: panel.editor_chosen()
+                }
+                Item { Layout.fillWidth: true }
+                FooterButton {
+                    objectName: "settings_button"
+                    ink: panel.ink
+                    Layout.preferredWidth: 70
+                    label: "Settings"
+                    alignment: Text.AlignHCenter
+                    onClicked: panel.settings_chosen()
+                }
+                Item { Layout.fillWidth: true }
+                FooterButton {
+                    objectName: "quit_button"
+                    ink: panel.ink
+                    Layout.preferredWidth: 50
+                    label: "Quit"
+                    alignment: Text.AlignRight
+                    onClicked: panel.quit_chosen()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,68 @@
+// The report band: a heading and one line per complaint, coloured by kind.
+import QtQuick
+import Tarnwick.Ink 1.0
+
+Rectangle {
+    id: box
+
+    required property Ink ink
+    property int kind: 0
+    property string heading: ""
+    property var lines: []
+
+    implicitHeight: column.implicitHeight
+    color: kind === 0 ? ink.success_tint
+         : kind === 2 ? ink.danger_tint
+         : kind === 3 || kind === 4 ? ink.caution_tint
+         : ink.fill_light
+
+    Rectangle {
+        objectName: "strip"
+        width: 3
+        height: box.height
+        color: box.kind === 0 ? box.ink.success_strong
+             : box.kind === 2 ? box.ink.danger_strong
+             : box.kind === 3 || box.kind === 4 ? box.ink.caution_strong
+             : box.ink.neutral_strong
+    }
+
+    Column {
+        id: column
+        x: 3
+        width: box.width - 3
+        topPadding: 6
+        bottomPadding: 7
+        leftPadding: 11
+        rightPadding: 12
+        spacing: 3
+
+        Text {
+            objectName: "heading"
+            width: column.width - 23
+            text: box.heading
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 11
+            font.weight: 600
+            color: box.kind === 0 ? box.ink.success_text
+                 : box.kind === 2 ? box.ink.danger_text
+                 : box.kind === 3 || box.kind === 4 ? box.ink.caution_text
+                 : box.ink.text_soft
+        }
+
+        Repeater {
+            model: box.lines
+            Text {
+                required property string modelData
+                objectName: "report_line"
+                width: column.width - 23
+                text: modelData
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.family: "Menlo"
+                font.pixelSize: 10
+                color: box.ink.text_soft
+            }
+        }
+    }
+}

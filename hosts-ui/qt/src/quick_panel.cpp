@@ -1,0 +1,159 @@
+#include "quick_panel.hpp"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QStringList>
+#include <array>
+#include <string>
+
+#include "hosts_base/stop.hpp"
+#include "hosts_ui_qt/panel.hpp"
+#include "hosts_ui_qt/toolkit.hpp"
+#include "row_model.hpp"
+
+namespace hosts_ui_qt {
+
+using hosts_ui::window::PlatformError;
+
+void PanelRelay::dragged(double dx, double dy) {
+  if (dragged_handler) dragged_handler(static_cast<float>(dx), static_cast<float>(dy));
+}
+void PanelRelay::pin_clicked() {
+  if (pin_clicked_handler) pin_clicked_handler();
+}
+void PanelRelay::set_clicked(int row) {
+  if (set_clicked_handler) set_clicked_handler(row);
+}
+void PanelRelay::entry_clicked(int row) {
+  if (entry_clicked_handler) entry_clicked_handler(row);
+}
+void PanelRelay::editor_chosen() {
+  if (editor_chosen_handler) editor_chosen_handler();
+}
+void PanelRelay::settings_chosen() {
+  if (settings_chosen_handler) settings_chosen_handler();
+}
+void PanelRelay::quit_chosen() {
+  if (quit_chosen_handler) quit_chosen_handler();
+}
+
+namespace {
+
+// Connects the root's signal of this name to the relay's slot of the same name.
+bool relay_signal(QObject& root, PanelRelay& relay, const char* name) {
+  const QMetaObject* from = root.metaObject();
+  for (int at = 0; at < from->methodCount(); ++at) {
+    const QMetaMethod signal = from->method(at);
+    if (signal.methodType() != QMetaMethod::Signal || signal.name() != name) continue;
+    const QMetaObject* to = relay.metaObject();
+    for (int slot_at = 0; slot_at < to->methodCount(); ++slot_at) {
+      const QMetaMethod slot = to->method(slot_at);
+      if (slot.methodType() == QMetaMethod::Slot && slot.name() == name) {
+        return static_cast<bool>(QObject::connect(&root, signal, &relay, slot));
+      }
+    }
+  }
+  return false;
+}
+
+QStringList qt_strings(const std::vector<std::string>& lines) {
+  QStringList list;
+  list.reserve(static_cast<qsizetype>(lines.size()));
+  for (const auto& line : lines) list.push_back(QString::fromStdString(line));
+  return list;
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<QuickPanel>, PlatformError> QuickPanel::make() {
+  auto engine = shared_engine();
+  if (!engine) return std::unexpected(engine.error());
+  auto root = load_window(**engine, QUrl("qrc:/panel/QuickAccess.qml"));
+  if (!root) return std::unexpected(root.error());
+  std::shared_ptr<QuickPanel> panel(new QuickPanel(*engine, *root));
+  for (const char* name : {"dragged", "pin_clicked", "set_clicked", "entry_clicked", "editor_chosen",
+                           "settings_chosen", "quit_chosen"}) {
+    if (!relay_signal(**root, panel->relay_, name)) {
+      return std::unexpected(PlatformError{std::string("the panel's markup has no signal ") + name});
+    }
+  }
+  return panel;
+}
+
+QuickPanel::QuickPanel(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root)
+    : engine_(std::move(engine)), root_(root), platform_(root) {}
+
+QuickPanel::~QuickPanel() { delete root_.data(); }
+
+void QuickPanel::write(const char* property, const QVariant& value) {
+  if (!root_ || !root_->setProperty(property, value)) {
+    hosts_base::stop(std::string("write the panel's ") + property);
+  }
+}
+
+void QuickPanel::set_rows(std::vector<hosts_ui::window::PanelRow> rows) {
+  QPointer<RowModel> old = rows_;
+  rows_ = new RowModel(std::move(rows), root_);
+  write("rows", QVariant::fromValue<QObject*>(rows_.data()));
+  // The list lets go of the old model when it takes the new one; it is
+  // dropped once the event loop runs, never under the list's feet.
+  if (old) old->deleteLater();
+}
+
+void QuickPanel::set_summary(std::string summary) { write("summary", QString::fromStdString(summary)); }
+void QuickPanel::set_pinned(bool pinned) { write("pinned", pinned); }
+void QuickPanel::set_pin_available(bool available) { write("pin_available", available); }
+void QuickPanel::set_notice(std::string notice) { write("notice", QString::fromStdString(notice)); }
+void QuickPanel::set_report_kind(int kind) { write("report_kind", kind); }
+void QuickPanel::set_report_heading(std::string heading) {
+  write("report_heading", QString::fromStdString(heading));
+}
+void QuickPanel::set_report_lines(std::vector<std::string> lines) { write("report_lines", qt_strings(lines)); }
+void QuickPanel::set_window_width(float width) { write("window_width", static_cast<double>(width)); }
+void QuickPanel::set_window_min_height(float height) {
+  write("window_min_height", static_cast<double>(height));
+}
+
+float QuickPanel::get_window_min_height() const {
+  if (!root_) return 0;
+  return static_cast<float>(root_->property("window_min_height").toDouble());
+}
+
+void QuickPanel::set_dark(bool dark) {
+  QObject* ink = root_ ? root_->property("ink").value<QObject*>() : nullptr;
+  if (ink == nullptr || !ink->setProperty("dark", dark)) hosts_base::stop("write the panel's palette");
+}
+
+void QuickPanel::on_dragged(std::function<void(float, float)> handler) { relay_.dragged_handler = std::move(handler); }
+void QuickPanel::on_pin_clicked(std::function<void()> handler) { relay_.pin_clicked_handler = std::move(handler); }
+void QuickPanel::on_set_clicked(std::function<void(int)> handler) { relay_.set_clicked_handler = std::move(handler); }
+void QuickPanel::on_entry_clicked(std::function<void(int)> handler) {
+  relay_.entry_clicked_handler = std::move(handler);
+}
+void QuickPanel::on_editor_chosen(std::function<void()> handler) {
+  relay_.editor_chosen_handler = std::move(handler);
+}
+void QuickPanel::on_settings_chosen(std::function<void()> handler) {
+  relay_.settings_chosen_handler = std::move(handler);
+}
+void QuickPanel::on_quit_chosen(std::function<void()> handler) { relay_.quit_chosen_handler = std::move(handler); }
+
+std::expected<void, PlatformError> QuickPanel::show() {
+  if (!root_) return std::unexpected(PlatformError{"the panel's window is gone"});
+  root_->show();
+  return {};
+}
+
+std::expected<void, PlatformError> QuickPanel::hide() {
+  if (!root_) return std::unexpected(PlatformError{"the panel's window is gone"});
+  root_->hide();
+  return {};
+}
+
+std::expected<std::shared_ptr<hosts_ui::window::PanelWindow>, PlatformError> make_panel() {
+  auto panel = QuickPanel::make();
+  if (!panel) return std::unexpected(panel.error());
+  return std::shared_ptr<hosts_ui::window::PanelWindow>(std::move(*panel));
+}
+
+}  // namespace hosts_ui_qt

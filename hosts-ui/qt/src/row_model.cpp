@@ -1,0 +1,33 @@
+#include "row_model.hpp"
+
+namespace hosts_ui_qt {
+
+RowModel::RowModel(std::vector<hosts_ui::window::PanelRow> rows, QObject* parent)
+    : QAbstractListModel(parent), rows_(std::move(rows)) {}
+
+int RowModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant RowModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
+  const auto& row = rows_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case Text:
+      return QString::fromStdString(row.text);
+    case Detail:
+      return QString::fromStdString(row.detail);
+    case Kind:
+      return row.kind;
+    case On:
+      return row.on;
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> RowModel::roleNames() const {
+  return {{Text, "text"}, {Detail, "detail"}, {Kind, "kind"}, {On, "on"}};
+}
+
+}  // namespace hosts_ui_qt

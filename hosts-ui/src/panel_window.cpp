@@ -1,0 +1,62 @@
+// The panel's window helpers.
+
+#include <algorithm>
+
+#include "hosts_ui/window.hpp"
+
+namespace hosts_ui::window {
+
+float panel_min_height(std::size_t rows) {
+  // One row is 30 high; the list's padding (4 + 8), the header and footer
+  // bars (34 each) and their two separator lines add 82. Beyond 520 the list
+  // scrolls instead.
+  const float height = 30.0f * static_cast<float>(rows) + 12.0f + 70.0f;
+  return std::min(height, 520.0f);
+}
+
+std::expected<std::shared_ptr<PanelWindow>, PlatformError> quick_access(const MakePanel& make,
+                                                                        const panel::Panel& panel,
+                                                                        const PanelStart& start) {
+  auto made = make();
+  if (!made) return made;
+  PanelWindow& window = **made;
+  fill(window, panel);
+  window.set_report_kind(-1);
+  window.set_window_width(320.0f);
+  window.set_pinned(start.pinned);
+  window.set_pin_available(!start.notice);
+  window.set_notice(start.notice.value_or(""));
+  return made;
+}
+
+void fill(PanelWindow& window, const panel::Panel& panel) {
+  std::vector<PanelRow> rows;
+  rows.reserve(panel.rows.size());
+  for (const auto& row : panel.rows) {
+    rows.push_back({.text = row.text, .detail = row.detail, .kind = row.kind, .on = row.on});
+  }
+  window.set_rows(std::move(rows));
+  window.set_summary(panel.summary);
+  window.set_window_min_height(panel_min_height(panel.rows.size()));
+}
+
+void show_report(PanelWindow& window, const std::optional<report::Report>& report) {
+  // Without a report only the kind changes: the box hides, and the old
+  // heading and lines stay behind it unseen.
+  if (!report) {
+    window.set_report_kind(-1);
+    return;
+  }
+  window.set_report_kind(static_cast<int>(report->kind));
+  window.set_report_heading(report->heading);
+  std::vector<std::string> lines;
+  lines.reserve(report->complaints.size());
+  for (const auto& complaint : report->complaints) lines.push_back(report::written(complaint));
+  window.set_report_lines(std::move(lines));
+}
+
+void dress_panel(PanelWindow& window, bool dark) {
+  window.set_dark(dark);
+}
+
+}  // namespace hosts_ui::window

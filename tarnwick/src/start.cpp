@@ -1,0 +1,166 @@
+#include "tarnwick/start.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "hosts_base/stop.hpp"
+#include "hosts_base/text.hpp"
+#include "hosts_paths/paths.hpp"
+#include "hosts_settings/settings.hpp"
+#include "hosts_ui/window.hpp"
+#include "hosts_update/check.hpp"
+
+namespace tarnwick {
+namespace {
+
+hosts_config::ConfiguredSet sample(std::uint64_t id, std::string name,
+                                   std::initializer_list<const char*> lines) {
+  hosts_config::ConfiguredSet set{std::move(name), {}, id};
+  for (const char* line : lines) set.add_entry(line);
+  return set;
+}
+
+std::size_t count_on(const std::vector<BlockSet>& sets) {
+  std::size_t on = 0;
+  for (const auto& set : sets)
+    on += static_cast<std::size_t>(std::ranges::count_if(set.lines, &hosts_core::block::BlockLine::on));
+  return on;
+}
+
+}  // namespace
+
+std::expected<hosts_config::Configuration, hosts_config::Refusal> preview_configuration(
+    const Arguments& arguments) {
+  if (!arguments.has("--preview") || arguments.has("mine")) return hosts_config::Configuration::read();
+  return hosts_config::Configuration::of({
+      sample(1, "Staging",
+             {"127.0.0.1 app.example.test", "127.0.0.1 api.example.test", "10.0.0.14 db.example.test"}),
+      sample(2, "Offline", {"0.0.0.0 telemetry.example.test", "0.0.0.0 ads.example.test"}),
+      sample(3, "Review app", {"203.0.113.7 review.example.test"}),
+  });
+}
+
+std::string where_started(const std::expected<std::filesystem::path, std::string>& executable) {
+  if (!executable) return fmt::format("from somewhere this process cannot name ({})", executable.error());
+  const std::string path = hosts_base::lossy_utf8(executable->native());
+  if (path.find(".app/Contents/MacOS") != std::string::npos)
+    return fmt::format("from the bundle at {}", path);
+  return fmt::format("from a bare binary at {} \u2014 the helper cannot be registered from here", path);
+}
+
+std::expected<std::filesystem::path, std::string> running_executable() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::unexpected(ec.message());
+  return path;
+}
+
+Started prepare(const Arguments& arguments, const Platform& platform) {
+  Started started;
+  auto read = preview_configuration(arguments);
+  ConfigurationCell configuration;
+  std::optional<std::string> refusal;
+  if (read) {
+    configuration = std::make_shared<Configured>(hosts_config::Editing::held(std::move(*read)));
+  } else {
+    refusal = read.error().display();
+    note(fmt::format("the configuration was refused: {}", *refusal));
+    configuration = std::make_shared<Configured>(std::move(read.error()));
+  }
+  const std::vector<BlockSet> sets = sets_of(*configuration);
+  const auto model = hosts_ui::panel::Panel::of(sets);
+  const std::size_t in_force = count_on(sets);
+  started.nothing_in_force = in_force == 0;
+
+  std::size_t lines = 0;
+  for (const auto& set : sets) lines += set.lines.size();
+  note(fmt::format("started, {}; {} sets, {} lines, {} in force", where_started(platform.executable()),
+                   sets.size(), lines, in_force));
+
+  auto panel = hosts_ui::window::quick_access(platform.make_panel, model, hosts_ui::window::PanelStart{});
+  if (!panel) hosts_base::stop("build the panel");
+  started.panel = std::move(*panel);
+  started.native = platform.native_of(*started.panel);
+  const PanelHandle handle(started.panel, started.native, started.cells);
+  wire_pin(*started.panel, handle);
+
+  const auto connection = platform.connect();
+  const auto settings = hosts_settings::Settings::read();
+  const bool preview = arguments.has("--preview");
+  started.settings = std::make_shared<SettingsSlot>();
+  started.updates = std::make_shared<UpdatesSlot>();
+  started.updates->knowledge = hosts_update::state::Knowledge::read_from(hosts_paths::updates_file());
+  started.editor = std::make_shared<EditorSlot>();
+
+  std::shared_ptr<Client> client;
+  if (!preview || arguments.has("mine")) {
+    client = std::make_shared<Client>(
+        Client{sets, Channel{connection}, {settings.reset_system_cache, settings.reset_browser_caches}});
+  }
+  started.around =
+      Around{configuration, handle, client, std::make_shared<bool>(false), platform.registration};
+  wire_the_rest(*started.panel, handle, started.around,
+                Choices{platform.open_settings, platform.open_editor, platform.quit});
+
+  if (refusal) {
+    hosts_ui::window::show_report(
+        *started.panel,
+        hosts_ui::report::Report::telling(
+            fmt::format("Your sets could not be read, and nothing has been changed. The file {}", *refusal)));
+  }
+  return started;
+}
+
+void go_live(Started& started, const Platform& platform) {
+  platform.become_an_accessory();
+  hosts_ui::window::dress_panel(*started.panel, platform.system_is_dark());
+
+  const PanelHandle& handle = *started.around.panel;
+  platform.observe(Observers{
+      [handle, settings = started.settings, editor = started.editor, dark = platform.system_is_dark] {
+        follow_the_system_appearance(handle, *settings, *editor, dark);
+      },
+      [handle](NativeHandle window) { note_when_it_takes_focus(handle, window); },
+      [handle](NativeHandle window) { hide_when_it_loses_focus(handle, window); },
+      [handle](NativeHandle window) { note_size_when_dragged(handle, window); },
+  });
+
+  auto tray_panel = std::make_unique<TrayPanel>(started.panel, started.native, started.cells, platform.later);
+  platform.install_status_item(
+      started.nothing_in_force, std::move(tray_panel),
+      [open_editor = platform.open_editor, open_settings = platform.open_settings,
+       quit = platform.quit](hosts_tray::shell::Chosen chosen) {
+        switch (chosen) {
+          case hosts_tray::shell::Chosen::Editor:
+            open_editor();
+            break;
+          case hosts_tray::shell::Chosen::Settings:
+            open_settings();
+            break;
+          case hosts_tray::shell::Chosen::Quit:
+            quit();
+            break;
+          case hosts_tray::shell::Chosen::Panel:
+            std::fputs(fmt::format("{} is not built yet\n", hosts_tray::shell::debug(chosen)).c_str(),
+                       stderr);
+            break;
+        }
+      });
+
+  const bool check = hosts_settings::Settings::read().check_for_updates;
+  bool due = false;
+  {
+    std::unique_lock lock(started.updates->lock);
+    due = hosts_update::schedule::due(started.updates->knowledge.asked, hosts_update::state::now());
+  }
+  if (due && check) {
+    platform.ask_about_updates(started.updates);
+  } else if (check) {
+    note("not checking for newer versions; asked within the day");
+  } else {
+    note("not checking for newer versions; the switch is off");
+  }
+}
+
+}  // namespace tarnwick

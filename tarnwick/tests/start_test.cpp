@@ -1,0 +1,139 @@
+// A normal start without a display or tray: the journal lines, the panel as
+// start-up leaves it, the status item's look, and the update check's turn.
+
+#include <gtest/gtest.h>
+
+#include "hosts_settings/settings.hpp"
+#include "hosts_update/state.hpp"
+#include "shell_fixture.hpp"
+
+namespace tarnwick_tests {
+namespace {
+
+TEST(Start, WhereItWasStartedFrom) {
+  using tarnwick::where_started;
+  EXPECT_EQ(where_started(std::filesystem::path("/Applications/Tarnwick.app/Contents/MacOS/Tarnwick")),
+            "from the bundle at /Applications/Tarnwick.app/Contents/MacOS/Tarnwick");
+  EXPECT_EQ(
+      where_started(std::filesystem::path("/home/me/build/bin/Tarnwick")),
+      "from a bare binary at /home/me/build/bin/Tarnwick \u2014 the helper cannot be registered from here");
+  EXPECT_EQ(where_started(std::filesystem::path("/x/Tarnwick.app/Contents/MacOS/T\xff")),
+            "from the bundle at /x/Tarnwick.app/Contents/MacOS/T\uFFFD");
+  EXPECT_EQ(where_started(std::unexpected(std::string("No such file or directory"))),
+            "from somewhere this process cannot name (No such file or directory)");
+}
+
+TEST(Start, CountsTheSetsAndSendsNothing) {
+  Shell shell;
+  write_sets(three_sets());
+  auto started = shell.start();
+  EXPECT_EQ(journal(),
+            std::vector<std::string>{
+                "started, from the bundle at /Applications/Tarnwick.app/Contents/MacOS/Tarnwick; 3 sets, "
+                "6 lines, 1 in force"});
+  EXPECT_TRUE(shell.helper->sent.empty());
+  EXPECT_EQ(shell.panel->rows.size(), 7u);
+  EXPECT_EQ(shell.panel->summary, "3 sets, 1 in force");
+  EXPECT_EQ(shell.panel->report_kind, -1);
+  EXPECT_FALSE(started.nothing_in_force);
+  EXPECT_EQ(started.around.switching->in_force, three_sets().as_sets());
+}
+
+TEST(Start, AMissingSetsFileFromABareBinary) {
+  Shell shell;
+  shell.executable = "/tmp/build/bin/Tarnwick";
+  auto started = shell.start();
+  EXPECT_EQ(journal(),
+            std::vector<std::string>{"started, from a bare binary at /tmp/build/bin/Tarnwick \u2014 the "
+                                     "helper cannot be registered from here; 0 sets, 0 lines, 0 in force"});
+  EXPECT_TRUE(started.nothing_in_force);
+  tarnwick::go_live(started, shell.platform());
+  EXPECT_TRUE(shell.installed);
+  EXPECT_TRUE(shell.nothing_in_force) << "the status item's look for nothing in force";
+}
+
+TEST(Start, ARefusedSetsFileIsJournalledAndShown) {
+  Shell shell;
+  write_sets_text("version = 9\n");
+  auto started = shell.start();
+  const std::string refusal = hosts_config::Configuration::read().error().display();
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{
+                "the configuration was refused: " + refusal,
+                "started, from the bundle at /Applications/Tarnwick.app/Contents/MacOS/Tarnwick; 0 sets, "
+                "0 lines, 0 in force"}));
+  EXPECT_TRUE(shell.panel->rows.empty());
+  EXPECT_EQ(shell.panel->report_kind, 3);
+  EXPECT_EQ(shell.panel->report_heading,
+            "Your sets could not be read, and nothing has been changed. The file " + refusal);
+  EXPECT_TRUE(std::holds_alternative<hosts_config::Refusal>(*started.around.configuration));
+}
+
+TEST(Start, ThePanelThatCannotBeBuiltStops) {
+  Shell shell;
+  tarnwick::Platform platform = shell.platform();
+  platform.make_panel = hosts_ui_testing::failing({"no display"});
+  EXPECT_DEATH(tarnwick::prepare(tarnwick::Arguments{{"Tarnwick"}}, platform), "build the panel");
+}
+
+TEST(Start, TheUpdateCheckGoesByTheSwitchAndTheDay) {
+  struct Case {
+    bool switch_on;
+    std::optional<hosts_update::state::Time> asked;
+    int checks;
+    std::vector<std::string> lines;
+  };
+  const auto now = hosts_update::state::now();
+  const Case cases[] = {
+      {true, std::nullopt, 1, {}},
+      {true, now - 60, 0, {"not checking for newer versions; asked within the day"}},
+      {false, std::nullopt, 0, {"not checking for newer versions; the switch is off"}},
+      {false, now - 60, 0, {"not checking for newer versions; the switch is off"}},
+  };
+  for (const auto& c : cases) {
+    Shell shell;
+    hosts_settings::Settings settings;
+    settings.check_for_updates = c.switch_on;
+    ASSERT_TRUE(settings.write());
+    hosts_update::state::Knowledge knowledge;
+    knowledge.asked = c.asked;
+    ASSERT_TRUE(knowledge.write_to(hosts_paths::updates_file()));
+    auto started = shell.start();
+    forget_journal();
+    tarnwick::go_live(started, shell.platform());
+    EXPECT_EQ(shell.update_checks, c.checks) << c.switch_on;
+    EXPECT_EQ(journal(), c.lines) << c.switch_on;
+  }
+}
+
+TEST(Start, GoingLiveDressesThePanelAndWiresTheObservers) {
+  Shell shell;
+  write_sets(three_sets());
+  shell.dark = true;
+  auto started = shell.start();
+  tarnwick::go_live(started, shell.platform());
+  EXPECT_TRUE(shell.panel->dark);
+  EXPECT_TRUE(shell.observers.appearance && shell.observers.took_focus && shell.observers.lost_focus &&
+              shell.observers.resized);
+  ASSERT_TRUE(shell.on_chosen);
+  shell.on_chosen(hosts_tray::shell::Chosen::Quit);
+  EXPECT_EQ(shell.quits, 1);
+}
+
+TEST(Start, TheSampleSetsOnlyUnderThePreview) {
+  hosts_testing::TempHome home;
+  write_sets(three_sets());
+  const auto sample = tarnwick::preview_configuration(tarnwick::Arguments{{"Tarnwick", "--preview"}});
+  ASSERT_TRUE(sample);
+  ASSERT_EQ(sample->sets.size(), 3u);
+  EXPECT_EQ(sample->sets[0].name, "Staging");
+  EXPECT_EQ(sample->sets[2].lines,
+            (std::vector<BlockLine>{BlockLine::enabled("203.0.113.7 review.example.test")}));
+  EXPECT_EQ(sample->sets[1].id, 2u);
+  const auto mine = tarnwick::preview_configuration(tarnwick::Arguments{{"Tarnwick", "--preview", "mine"}});
+  EXPECT_EQ(mine->sets, three_sets().sets);
+  EXPECT_EQ(tarnwick::preview_configuration(tarnwick::Arguments{{"Tarnwick"}})->sets, three_sets().sets);
+}
+
+}  // namespace
+}  // namespace tarnwick_tests
