@@ -20,7 +20,7 @@ using hosts_ui::settings::Said;
 using hosts_ui::settings::SettingsView;
 using hosts_ui_testing::RecordingSettings;
 using hosts_ui_testing::written;
-using Log = RecordingSettings::Log;
+using hosts_ui_testing::Log;
 namespace login = hosts_registration::login;
 namespace window = hosts_ui::window;
 
@@ -113,7 +113,7 @@ TEST_F(SettingsHelpers, ALoginItemThatCannotBeChangedAndAnUnknownVersion) {
   EXPECT_EQ(made->removal_stage, 0);
   // The first height written is the view's own, without the command line.
   ASSERT_FALSE(made->log.empty());
-  EXPECT_EQ(made->log.front(), (RecordingSettings::Call{"window_height", "348"}));
+  EXPECT_EQ(made->log.front(), (hosts_ui_testing::Call{"window_height", "348"}));
 }
 
 TEST_F(SettingsHelpers, AWindowThatCannotBeMadeGivesTheToolkitsError) {

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <utility>
 
 #include "hosts_base/text.hpp"
@@ -11,12 +10,6 @@ namespace hosts_ui_testing {
 
 using hosts_ui::window::PlatformError;
 using hosts_ui::window::SettingsPlace;
-
-std::string written(const RecordingSettings::Log& log) {
-  std::string text;
-  for (const auto& call : log) text += fmt::format("{} = {}\n", call.what, call.value);
-  return text;
-}
 
 std::string debug(const SettingsPlace& place) {
   return fmt::format("SettingsPlace {{ path: {}, what: {} }}", hosts_base::quoted(place.path),
@@ -38,16 +31,6 @@ void invoke(const Handler& handler, Args... args) {
 }
 
 }  // namespace
-
-void RecordingSettings::Platform::set_size(double width, double height) {
-  log_.push_back({"window.set_size", fmt::format("({}, {})", width, height)});
-  extent = {static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale))};
-}
-
-void RecordingSettings::Platform::set_position(double x, double y) {
-  log_.push_back({"window.set_position", fmt::format("({}, {})", x, y)});
-  where = {static_cast<int>(std::lround(x * scale)), static_cast<int>(std::lround(y * scale))};
-}
 
 void RecordingSettings::click_reset_system() {
   invoke(handlers.reset_system_toggled, !reset_system);

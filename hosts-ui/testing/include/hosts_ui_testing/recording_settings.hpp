@@ -2,8 +2,9 @@
 // A settings window without a display, for the shell's tests. It keeps every
 // property it is given, with the window's own defaults, and writes one
 // readable line into its log for every setter, for show, and for every step
-// taken on its platform window, in the order they happened. The installed
-// handlers are kept so that a test can act as the person would.
+// taken on its platform window, in the order they happened, in the same log
+// form as the recording panel. The installed handlers are kept so that a
+// test can act as the person would.
 
 #include <expected>
 #include <functional>
@@ -14,47 +15,17 @@
 
 #include "hosts_ui/platform_window.hpp"
 #include "hosts_ui/settings_window.hpp"
+#include "hosts_ui_testing/recording_panel.hpp"
 
 namespace hosts_ui_testing {
 
 class RecordingSettings final : public hosts_ui::window::SettingsWindow {
  public:
-  // One entry of the log: the property written or the step taken, and the
-  // value in its debug form ("\"text\"", "true", "438", "(660, 578)";
-  // empty for show).
-  struct Call {
-    std::string what;
-    std::string value;
-    friend bool operator==(const Call&, const Call&) = default;
-  };
-  using Log = std::vector<Call>;
-
-  // The platform window behind it. Sizes are physical pixels: set_size
-  // scales the logical points it gets by `scale` and rounds; it is logged as
-  // "window.set_size" with "(width, height)" in logical points.
-  class Platform final : public hosts_ui::window::PlatformWindow {
-   public:
-    explicit Platform(Log& log) : log_(log) {}
-    std::optional<std::uintptr_t> handle;
-    hosts_ui::window::PhysicalPoint where;
-    hosts_ui::window::PhysicalSize extent{660, 438};
-    double scale = 1.0;
-
-    std::optional<std::uintptr_t> native_handle() const override { return handle; }
-    hosts_ui::window::PhysicalPoint position() const override { return where; }
-    hosts_ui::window::PhysicalSize size() const override { return extent; }
-    double scale_factor() const override { return scale; }
-    void set_size(double width, double height) override;
-    void set_position(double x, double y) override;
-
-   private:
-    Log& log_;
-  };
-
   RecordingSettings() = default;
   RecordingSettings(const RecordingSettings&) = delete;
   RecordingSettings& operator=(const RecordingSettings&) = delete;
 
+  // Everything written and done so far, in order.
   Log log;
 
   // The properties as last written; the defaults are those of a window just made.
@@ -97,7 +68,7 @@ class RecordingSettings final : public hosts_ui::window::SettingsWindow {
     std::function<bool()> close_requested;
   } handlers;
 
-  Platform platform{log};
+  FakePlatformWindow platform{log};
 
   // What the person can do, as the window answers it. A switch asks for the
   // opposite of what it shows and does not move; the launch switch takes no
@@ -186,9 +157,6 @@ class RecordingSettings final : public hosts_ui::window::SettingsWindow {
   std::expected<void, hosts_ui::window::PlatformError> show() override;
   hosts_ui::window::PlatformWindow& window() override { return platform; }
 };
-
-// Every call in the log, one per line, "what = value": for failure messages.
-std::string written(const RecordingSettings::Log& log);
 
 // The debug form of a place row: SettingsPlace { path: "/a", what: "b" }.
 std::string debug(const hosts_ui::window::SettingsPlace& place);
