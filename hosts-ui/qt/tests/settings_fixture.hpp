@@ -42,6 +42,10 @@ class SettingsTest : public ::testing::Test {
   static QRectF rect_of(const QQuickItem* item);  // in window coordinates
   QString text_of(const char* name) const { return item(name)->property("text").toString(); }
 
+  static QColor pixel(const QImage& image, double x, double y) {
+    return image.pixelColor(static_cast<int>(x), static_cast<int>(y));
+  }
+
   void click(QPointF at, Qt::MouseButton button = Qt::LeftButton);
   void click(const QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
     click(rect_of(item).center(), button);
