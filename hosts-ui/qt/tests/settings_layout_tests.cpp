@@ -269,3 +269,45 @@ TEST_F(SettingsLayout, EveryTextThatShowsDataIsPlainText) {
 
 }  // namespace
 }  // namespace hosts_ui_qt::testing
+
+namespace hosts_ui_qt::testing {
+namespace {
+
+TEST_F(SettingsTest, ButtonsDarkenUnderThePointer) {
+  open(sample_settings());
+  struct Case {
+    const char* button;
+    const char* fill;   // the object drawing its fill
+    const char* away;   // the fill with the pointer elsewhere
+    const char* over;   // and over it
+  };
+  const Case cases[] = {
+      {"drop_button", "background", "fill_light", "fill"},
+      {"updates_button", "background", "fill_light", "fill"},
+      {"remove_button", "remove_button", "hover", "pressed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    QQuickItem* button = item(c.button);
+    QQuickItem* fill = c.fill == std::string(c.button) ? button : item(c.fill, button);
+    auto colour = [&] { return fill->property("color").value<QColor>(); };
+    hover(QPointF(5, 430));
+    settle();
+    EXPECT_EQ(colour(), ink(c.away, false));
+    hover(rect_of(button).center());
+    settle();
+    EXPECT_EQ(colour(), ink(c.over, false));
+    hover(QPointF(5, 430));
+    settle();
+    EXPECT_EQ(colour(), ink(c.away, false));
+  }
+  // "Remove everything" has one fill whatever the pointer does.
+  hosts_ui::window::show_removing(*settings, hosts_ui::settings::Asked{});
+  render();
+  QQuickItem* confirm = item("remove_everything_button");
+  hover(rect_of(confirm).center());
+  EXPECT_EQ(confirm->property("color").value<QColor>(), ink("danger_tint", false));
+}
+
+}  // namespace
+}  // namespace hosts_ui_qt::testing
