@@ -1,0 +1,85 @@
+// The press road inside the application: from a click on the panel's first
+// set row to the refilled panel, through whatever helper answers on the
+// channel, on the real panel under the offscreen platform. Prints the
+// figures of repeated presses and the resident memory after start-up and
+// after the presses. Sealed into a bundle as the application, so that the
+// helper admits it, and run by scripts/bench-app inside the sandbox.
+//
+// Usage: press_road [presses, default 100]
+
+#include <QApplication>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "hosts_paths/paths.hpp"
+#include "tarnwick/callbacks.hpp"
+#include "tarnwick/start.hpp"
+#include "tarnwick_qt/platform.hpp"
+
+namespace {
+
+// VmRSS of /proc/self/status, in kilobytes.
+long resident_kilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  QApplication application(argc, argv);
+  tarnwick::Platform platform = tarnwick_qt::system_platform();
+  tarnwick::Started started = tarnwick::prepare(tarnwick::Arguments{{argv[0]}}, platform);
+  QCoreApplication::processEvents();
+  const long after_start = resident_kilobytes();
+  const auto& panel = *started.around.panel;
+
+  // Each press runs from the event loop, as a click would, so that what a
+  // refill lets go of is dropped between presses as in the running application.
+  std::vector<double> times;
+  int left = presses + 1;  // the first press connects and is not counted
+  std::function<void()> next = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    tarnwick::press_handler(panel, started.around, 0, false);
+    const auto took =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (left-- <= presses) times.push_back(took);
+    if (left > 0) {
+      QTimer::singleShot(0, &application, next);
+    } else {
+      QTimer::singleShot(0, &application, [] { QCoreApplication::quit(); });
+    }
+  };
+  QTimer::singleShot(0, &application, next);
+  QApplication::exec();
+  const long after_presses = resident_kilobytes();
+  std::sort(times.begin(), times.end());
+  const double mean = std::accumulate(times.begin(), times.end(), 0.0) / static_cast<double>(times.size());
+  std::printf(
+      "%-58s min %7.2f ms  median %7.2f ms  mean %7.2f ms  max %7.2f ms\n",
+      fmt::format("press on a set in the application, {} sets", started.around.switching->in_force.size())
+          .c_str(),
+      times.front(), times[(times.size() - 1) / 2], mean, times.back());
+  // Each press must have gone through the helper, or the figures say nothing.
+  std::ifstream journal(hosts_paths::journal_file());
+  int applied = 0;
+  for (std::string line; std::getline(journal, line);) applied += line.ends_with("Z Applied") ? 1 : 0;
+  std::printf("presses the helper applied: %d of %d\n", applied, presses + 1);
+  std::printf("resident memory after start-up: %ld kB; after %d presses: %ld kB\n", after_start, presses + 1,
+              after_presses);
+  return 0;
+}

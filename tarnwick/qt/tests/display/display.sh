@@ -1,0 +1,109 @@
+#!/bin/sh
+# Runs inside scripts/sandbox on a virtual display (scripts/virtual-display):
+# starts the built helper with its real paths, a system tray and the built
+# application from the bundle, then acts as the person would with real
+# pointer clicks, and keeps what each step left: window geometry and
+# properties, screenshots, the hosts file, the journals.
+#
+# Usage: display.sh PROGRAMS TOOLS HOME OUT
+#   PROGRAMS  the bundle's Contents/MacOS folder
+#   TOOLS     the folder of the test's X tool and screenshot programs
+#   HOME      a home with a sets file
+#   OUT       where everything goes
+set -eu
+programs=$1
+tools=$2
+home=$3
+out=$4
+
+for place in /etc /var /run; do
+  if [ -z "${TARNWICK_SANDBOX:-}" ] || [ ! -e "$place/$TARNWICK_SANDBOX" ]; then
+    echo "$place is not the sandbox's own" >&2
+    exit 70
+  fi
+done
+[ -n "${DISPLAY:-}" ] || { echo "no display" >&2; exit 70; }
+cp /etc/hosts "$out/hosts-before"
+
+# until SECONDS COMMAND...: runs the command until it succeeds.
+until_true() {
+  tries=$(($1 * 20))
+  shift
+  while ! "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.05
+  done
+}
+fail() {
+  echo "$*" >&2
+  exit 71
+}
+facts() { "$tools/tarnwick_x_tool" facts "$1"; }
+map_state() { facts "$1" | sed -n 's/^map //p'; }
+shot() { "$tools/tarnwick_screenshot" "$out/$1.png"; }
+
+"$programs/TarnwickHelper" 2>"$out/helper.stderr" &
+helper=$!
+until_true 10 test -S /run/com.example.Tarnwick.helper.sock || fail "the helper never listened"
+
+"$tools/tarnwick_x_tool" tray >"$out/tray" 2>"$out/tray.stderr" &
+until_true 10 grep -q ready "$out/tray" || fail "the tray never started"
+
+# Another application's window, to click away from the panel.
+"$tools/tarnwick_x_tool" window "another application" 100 500 300 100 &
+until_true 10 xdotool search --onlyvisible --name '^another application$' || fail "no other window"
+
+HOME="$home" TARNWICK_APPEARANCE=light QT_QPA_PLATFORM=xcb "$programs/Tarnwick" 2>"$out/app.stderr" &
+application=$!
+until_true 20 grep -q docked "$out/tray" || fail "the status item never docked"
+read -r _ icon_x icon_y icon_w icon_h <<EOT
+$(grep docked "$out/tray" | head -n 1)
+EOT
+echo "$icon_x $icon_y $icon_w $icon_h" >"$out/icon"
+
+click() {
+  xdotool mousemove "$1" "$2" click 1
+  sleep 0.4
+}
+click_icon() { click $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)); }
+panel() { xdotool search --onlyvisible --name '^tarnwick$' | head -n 1; }
+
+click_icon
+until_true 10 test -n "$(panel)" || fail "the panel never showed"
+window=$(panel)
+sleep 0.5
+xdotool getwindowgeometry --shell "$window" >"$out/shown-geometry"
+facts "$window" >"$out/shown-facts"
+shot shown
+
+# The first row is the first set: below the header (34), the line (1) and the list's top padding (4).
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click $((X + 160)) $((Y + 54))
+until_true 10 sh -c "! cmp -s /etc/hosts '$out/hosts-before'" || fail "the hosts file never changed"
+sleep 0.4
+cp /etc/hosts "$out/hosts-applied"
+shot applied
+
+# A click on the other window takes the unpinned panel away.
+click 250 560
+map_state "$window" >"$out/unpinned-after-click"
+shot unpinned
+
+# Shown again and kept open, it stays. The toolkit may have made a new
+# native window for it, so it is looked up again.
+click_icon
+until_true 10 test -n "$(panel)" || fail "the panel never showed again"
+window=$(panel)
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click $((X + 277)) $((Y + 17))
+click 250 560
+facts "$window" >"$out/pinned-facts"
+shot pinned
+
+# The journals are whole once their programs have stopped.
+kill "$application" "$helper"
+wait "$application" "$helper" 2>/dev/null || true
+cp "$home/Library/Logs/Tarnwick/tarnwick.log" "$out/tarnwick.log"
+cp /var/db/tarnwick/helper.log "$out/helper.log"
