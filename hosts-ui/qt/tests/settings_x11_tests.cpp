@@ -1,19 +1,16 @@
 // What only a real X server shows of the path field: focus, the pointer,
 // keys as X delivers them (Control with a letter carries a control character
 // for its text) and the clipboard as another program reads it. The outer
-// test starts a virtual server and a window manager of its own and runs the
-// inner test in a child process on that display.
+// test runs the inner one in a child process on a virtual display with a
+// window manager, both started for it alone.
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
-#include <unistd.h>
 
 #include "settings_fixture.hpp"
 
@@ -87,46 +84,26 @@ TEST_F(SettingsUnderX, KeysPointerAndClipboardOfAPathField) {
   QTRY_COMPARE_WITH_TIMEOUT(run("xclip", {"-o", "-selection", "clipboard"}), path, 5000);
 }
 
-// Starts the server and the window manager, and the inner test on them.
+// Runs the inner test on a virtual display with a window manager of its own.
 TEST(SettingsOnARealServer, ThePathFieldsKeysAndMenu) {
   if (inside()) GTEST_SKIP() << "this is the inner run";
   for (const char* program : {"Xvfb", "openbox", "xdotool", "xclip"}) {
     ASSERT_FALSE(QStandardPaths::findExecutable(program).isEmpty()) << program << " is not installed";
   }
-  const QString display = ":" + QString::number(90 + getpid() % 400);
-  QProcess server;
-  server.start("Xvfb", {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(5000));
-  const QString socket = "/tmp/.X11-unix/X" + display.mid(1);
-  for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i) QTest::qWait(50);
-  ASSERT_TRUE(QFileInfo::exists(socket)) << "the server did not come up";
-
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("DISPLAY", display);
-  QProcess manager;
-  manager.setProcessEnvironment(environment);
-  manager.start("openbox", {});
-  ASSERT_TRUE(manager.waitForStarted(5000));
-  QTest::qWait(500);
-
   environment.insert("QT_QPA_PLATFORM", "xcb");
   environment.insert(inside_marker, "1");
   QProcess inner;
   inner.setProcessEnvironment(environment);
   inner.setProcessChannelMode(QProcess::MergedChannels);
-  inner.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettingsUnderX.*"});
+  inner.start(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../scripts/virtual-display"),
+              {QCoreApplication::applicationFilePath(), "--gtest_filter=SettingsUnderX.*"});
   ASSERT_TRUE(inner.waitForStarted(5000));
   const bool finished = inner.waitForFinished(120000);
   const QString output = QString::fromUtf8(inner.readAll());
-
-  manager.terminate();
-  manager.waitForFinished(5000);
-  server.terminate();
-  server.waitForFinished(5000);
-
   ASSERT_TRUE(finished) << output.toStdString();
   EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << output.toStdString();
 }
 
 }  // namespace
