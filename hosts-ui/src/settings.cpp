@@ -50,40 +50,38 @@ SettingsView SettingsView::of(bool reset_system, bool reset_browsers,
 
 std::string what_the_drop_said(const hosts_ipc::outcome::Outcome& outcome) {
   namespace kinds = hosts_ipc::outcome::kinds;
-  return std::visit(Overloaded{
-                        [](const kinds::Unchanged&) -> std::string { return "There was nothing to drop."; },
-                        [](const kinds::Applied&) -> std::string { return "Dropped."; },
-                        [](const kinds::Refused& refused) -> std::string {
-                          if (refused.issues.empty()) return "The helper declined.";
-                          return refused.issues.front().reason;
-                        },
-                        [](const kinds::NotUnderstood&) -> std::string {
-                          return "The helper is an older build and did not understand.";
-                        },
-                        [](const kinds::NoAnswer&) -> std::string {
-                          return "No answer — the helper did not say.";
-                        },
-                    },
-                    outcome);
+  return std::visit(
+      Overloaded{
+          [](const kinds::Unchanged&) -> std::string { return "There was nothing to drop."; },
+          [](const kinds::Applied&) -> std::string { return "Dropped."; },
+          [](const kinds::Refused& refused) -> std::string {
+            if (refused.issues.empty()) return "The helper declined.";
+            return refused.issues.front().reason;
+          },
+          [](const kinds::NotUnderstood&) -> std::string {
+            return "The helper is an older build and did not understand.";
+          },
+          [](const kinds::NoAnswer&) -> std::string { return "No answer — the helper did not say."; },
+      },
+      outcome);
 }
 
 std::string what_the_install_said(
     const std::expected<hosts_launcher::Installed, hosts_launcher::InstallError>& result) {
   if (!result) {
-    return std::visit(
-        Overloaded{
-            [](const hosts_launcher::Unquotable&) -> std::string {
-              return "The path could not be safely quoted, so nothing was written.";
-            },
-            [](const hosts_launcher::NotOurs& not_ours) {
-              return fmt::format("A file that is not ours is at {}; it was left untouched.",
-                                 shown(not_ours.path));
-            },
-            [](const hosts_launcher::Io& io) {
-              return fmt::format("The command could not be installed: {}.", io.text);
-            },
-        },
-        result.error());
+    return std::visit(Overloaded{
+                          [](const hosts_launcher::Unquotable&) -> std::string {
+                            return "The path could not be safely quoted, so nothing was written.";
+                          },
+                          [](const hosts_launcher::NotOurs& not_ours) {
+                            return fmt::format("A file that is not ours is at {}; it was left untouched.",
+                                               shown(not_ours.path));
+                          },
+                          [](const hosts_launcher::Io& io) {
+                            return fmt::format("The command could not be installed: {}.", io.text);
+                          },
+                      },
+                      result.error());
   }
   const std::string first = result->replaced
                                 ? fmt::format("Updated the command at {}.", shown(result->launcher))

@@ -46,7 +46,7 @@ float settings_height(std::size_t places, bool command_line_offered, const setti
 }
 
 std::expected<std::shared_ptr<SettingsWindow>, PlatformError> settings(const MakeSettings& make,
-                                                                      const settings::SettingsView& view) {
+                                                                       const settings::SettingsView& view) {
   auto made = make();
   if (!made) return std::unexpected(made.error());
   SettingsWindow& window = **made;
@@ -64,7 +64,8 @@ std::expected<std::shared_ptr<SettingsWindow>, PlatformError> settings(const Mak
   window.set_updates_on(view.updates_on);
   window.set_updates_said(view.updates_said.value_or(""));
   window.set_updates_offered(view.updates_offered);
-  window.set_version_said(view.version ? "You have " + *view.version : "This copy cannot say which version it is");
+  window.set_version_said(view.version ? "You have " + *view.version
+                                       : "This copy cannot say which version it is");
   window.set_command_line_offered(view.command_line_offered);
   window.set_command_line_said(view.command_line_said);
   show_removing(window, view.removal);
@@ -85,8 +86,8 @@ void show_removing(SettingsWindow& window, const settings::RemovalStage& stage) 
   window.set_removal_stage(settings::stage_number(stage));
   window.set_removal_said(said_of(stage));
 
-  // The heights above were set for other fonts: where the content now shown
-  // needs more, the window grows to it.
+  // With some fonts the formula leaves too little room: where the content
+  // now shown needs more, the window grows to it.
   const float needed = std::ceil(window.content_height());
   if (needed > height) {
     window.set_window_height(needed);

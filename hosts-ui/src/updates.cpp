@@ -40,31 +40,33 @@ std::optional<std::string> what_the_check_said(const state::Showing& showing) {
           [](const state::Offer& offer) -> std::optional<std::string> {
             return fmt::format("Version {} is available", offer.version);
           },
-          [](const state::Failed& failed) -> std::optional<std::string> { return why_it_failed(failed.reason); },
+          [](const state::Failed& failed) -> std::optional<std::string> {
+            return why_it_failed(failed.reason);
+          },
       },
       showing);
 }
 
 std::string why_the_update_stopped(const install::Refusal& refusal) {
-  return std::visit(
-      Overloaded{
-          [](const install::NowhereToWrite&) -> std::string {
-            return "This copy is somewhere it cannot replace itself — move it to Applications";
-          },
-          [](const install::Fetching& fetching) { return why_it_failed(fetching.reason); },
-          [](const install::NotOurPackage&) -> std::string {
-            return "What arrived was not this product, so nothing was replaced";
-          },
-          [](const install::NotReplaced&) -> std::string {
-            return "The new version could not take the old one's place; nothing changed";
-          },
-      },
-      refusal);
+  return std::visit(Overloaded{
+                        [](const install::NowhereToWrite&) -> std::string {
+                          return "This copy is somewhere it cannot replace itself — move it to Applications";
+                        },
+                        [](const install::Fetching& fetching) { return why_it_failed(fetching.reason); },
+                        [](const install::NotOurPackage&) -> std::string {
+                          return "What arrived was not this product, so nothing was replaced";
+                        },
+                        [](const install::NotReplaced&) -> std::string {
+                          return "The new version could not take the old one's place; nothing changed";
+                        },
+                    },
+                    refusal);
 }
 
 std::string installed(std::string_view version) {
-  return fmt::format("Version {} is installed — this window is still the old one until you quit and start it again",
-                     version);
+  return fmt::format(
+      "Version {} is installed — this window is still the old one until you quit and start it again",
+      version);
 }
 
 }  // namespace hosts_ui::updates

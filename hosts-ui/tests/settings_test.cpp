@@ -76,7 +76,8 @@ TEST(WhatTheDropSaid, OneLineForEveryOutcome) {
       {kinds::NoAnswer{}, "No answer — the helper did not say."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(hosts_ui::settings::what_the_drop_said(c.outcome), c.text) << hosts_ipc::outcome::debug(c.outcome);
+    EXPECT_EQ(hosts_ui::settings::what_the_drop_said(c.outcome), c.text)
+        << hosts_ipc::outcome::debug(c.outcome);
   }
 }
 

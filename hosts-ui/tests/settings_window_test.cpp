@@ -18,9 +18,9 @@ using hosts_ui::settings::NotAsked;
 using hosts_ui::settings::RemovalStage;
 using hosts_ui::settings::Said;
 using hosts_ui::settings::SettingsView;
+using hosts_ui_testing::Log;
 using hosts_ui_testing::RecordingSettings;
 using hosts_ui_testing::written;
-using hosts_ui_testing::Log;
 namespace login = hosts_registration::login;
 namespace window = hosts_ui::window;
 
@@ -49,9 +49,9 @@ TEST(SettingsHeight, ForEveryStageWithAndWithoutTheCommandLine) {
     float height;
   };
   const Case cases[] = {
-      {5, true, NotAsked{}, 438},   {5, true, Asked{}, 578},   {5, true, Said{"done"}, 438},
-      {5, false, NotAsked{}, 348},  {5, false, Asked{}, 578},  {5, false, Said{""}, 424},
-      {0, true, Asked{}, 438},      {0, false, NotAsked{}, 348}, {10, true, NotAsked{}, 492},
+      {5, true, NotAsked{}, 438},  {5, true, Asked{}, 578},     {5, true, Said{"done"}, 438},
+      {5, false, NotAsked{}, 348}, {5, false, Asked{}, 578},    {5, false, Said{""}, 424},
+      {0, true, Asked{}, 438},     {0, false, NotAsked{}, 348}, {10, true, NotAsked{}, 492},
       {10, false, Said{"x"}, 594},
   };
   for (const Case& c : cases) {
@@ -102,7 +102,8 @@ TEST_F(SettingsHelpers, ALoginItemThatCannotBeChangedAndAnUnknownVersion) {
   view.command_line_offered = false;
   view.dropped = "Dropped.";
   ASSERT_TRUE(window::settings(hosts_ui_testing::making(made), view).has_value());
-  EXPECT_EQ(made->window_height, 438) << "the removal's height counts the command line whatever the view says";
+  EXPECT_EQ(made->window_height, 438)
+      << "the removal's height counts the command line whatever the view says";
   EXPECT_FALSE(made->launch_on);
   EXPECT_FALSE(made->launch_available);
   EXPECT_EQ(made->launch_because, "macOS is waiting");

@@ -48,7 +48,8 @@ TEST(WhyTheUpdateStopped, OneTextForEveryRefusal) {
     std::string text;
   };
   const Case cases[] = {
-      {install::NowhereToWrite{}, "This copy is somewhere it cannot replace itself — move it to Applications"},
+      {install::NowhereToWrite{},
+       "This copy is somewhere it cannot replace itself — move it to Applications"},
       {install::Fetching{state::TookTooLong{}}, "Nothing came back in time"},
       {install::Fetching{state::ServerRefused{500}}, "The server declined, with 500"},
       {install::NotOurPackage{}, "What arrived was not this product, so nothing was replaced"},
@@ -60,8 +61,9 @@ TEST(WhyTheUpdateStopped, OneTextForEveryRefusal) {
 }
 
 TEST(Installed, NamesTheVersion) {
-  EXPECT_EQ(hosts_ui::updates::installed("1.2.0"),
-            "Version 1.2.0 is installed — this window is still the old one until you quit and start it again");
+  EXPECT_EQ(
+      hosts_ui::updates::installed("1.2.0"),
+      "Version 1.2.0 is installed — this window is still the old one until you quit and start it again");
 }
 
 }  // namespace

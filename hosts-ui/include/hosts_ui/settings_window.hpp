@@ -131,7 +131,7 @@ float settings_height(std::size_t places, bool command_line_offered, const setti
 
 // Makes the window and fills it from the view, the removal stage last.
 std::expected<std::shared_ptr<SettingsWindow>, PlatformError> settings(const MakeSettings& make,
-                                                                      const settings::SettingsView& view);
+                                                                       const settings::SettingsView& view);
 
 // Shows a removal stage and gives the window its height, keeping its width.
 // When the stage's content needs more than that height, the window gets what

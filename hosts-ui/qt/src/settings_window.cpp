@@ -59,16 +59,36 @@ void polish_all(QQuickItem& item) {
 
 }  // namespace
 
-void SettingsRelay::check_now() { invoke(check_now_handler); }
-void SettingsRelay::install_now() { invoke(install_now_handler); }
-void SettingsRelay::flush_now() { invoke(flush_now_handler); }
-void SettingsRelay::install_command_line() { invoke(install_command_line_handler); }
-void SettingsRelay::launch_toggled(bool wanted) { invoke(launch_toggled_handler, wanted); }
-void SettingsRelay::updates_toggled(bool wanted) { invoke(updates_toggled_handler, wanted); }
-void SettingsRelay::reset_system_toggled(bool wanted) { invoke(reset_system_toggled_handler, wanted); }
-void SettingsRelay::reset_browsers_toggled(bool wanted) { invoke(reset_browsers_toggled_handler, wanted); }
-void SettingsRelay::removal_asked() { invoke(removal_asked_handler); }
-void SettingsRelay::removal_confirmed() { invoke(removal_confirmed_handler); }
+void SettingsRelay::check_now() {
+  invoke(check_now_handler);
+}
+void SettingsRelay::install_now() {
+  invoke(install_now_handler);
+}
+void SettingsRelay::flush_now() {
+  invoke(flush_now_handler);
+}
+void SettingsRelay::install_command_line() {
+  invoke(install_command_line_handler);
+}
+void SettingsRelay::launch_toggled(bool wanted) {
+  invoke(launch_toggled_handler, wanted);
+}
+void SettingsRelay::updates_toggled(bool wanted) {
+  invoke(updates_toggled_handler, wanted);
+}
+void SettingsRelay::reset_system_toggled(bool wanted) {
+  invoke(reset_system_toggled_handler, wanted);
+}
+void SettingsRelay::reset_browsers_toggled(bool wanted) {
+  invoke(reset_browsers_toggled_handler, wanted);
+}
+void SettingsRelay::removal_asked() {
+  invoke(removal_asked_handler);
+}
+void SettingsRelay::removal_confirmed() {
+  invoke(removal_confirmed_handler);
+}
 
 void SettingsRelay::forget() {
   check_now_handler = nullptr;
@@ -101,9 +121,9 @@ std::expected<std::shared_ptr<QuickSettings>, PlatformError> QuickSettings::make
   // the port.
   QObject::connect(*root, &QObject::destroyed, [kept = *engine] { (void)kept; });
   std::shared_ptr<QuickSettings> settings(new QuickSettings(*root));
-  for (const char* name : {"check_now", "install_now", "flush_now", "install_command_line", "launch_toggled",
-                           "updates_toggled", "reset_system_toggled", "reset_browsers_toggled", "removal_asked",
-                           "removal_confirmed"}) {
+  for (const char* name :
+       {"check_now", "install_now", "flush_now", "install_command_line", "launch_toggled", "updates_toggled",
+        "reset_system_toggled", "reset_browsers_toggled", "removal_asked", "removal_confirmed"}) {
     if (!relay_signal(**root, *settings->relay_, name)) {
       return std::unexpected(PlatformError{std::string("the settings markup has no signal ") + name});
     }
@@ -141,30 +161,78 @@ QObject* QuickSettings::ink() const {
   return root_ ? root_->property("ink").value<QObject*>() : nullptr;
 }
 
-void QuickSettings::set_reset_system(bool on) { write("reset_system", on); }
-bool QuickSettings::get_reset_system() const { return read("reset_system").toBool(); }
-void QuickSettings::set_reset_browsers(bool on) { write("reset_browsers", on); }
-bool QuickSettings::get_reset_browsers() const { return read("reset_browsers").toBool(); }
-void QuickSettings::set_dropped(std::string text) { write("dropped", qt_text(text)); }
-std::string QuickSettings::get_dropped() const { return read_text("dropped"); }
-void QuickSettings::set_launch_on(bool on) { write("launch_on", on); }
-bool QuickSettings::get_launch_on() const { return read("launch_on").toBool(); }
-void QuickSettings::set_launch_available(bool available) { write("launch_available", available); }
-bool QuickSettings::get_launch_available() const { return read("launch_available").toBool(); }
-void QuickSettings::set_launch_because(std::string text) { write("launch_because", qt_text(text)); }
-std::string QuickSettings::get_launch_because() const { return read_text("launch_because"); }
-void QuickSettings::set_updates_on(bool on) { write("updates_on", on); }
-bool QuickSettings::get_updates_on() const { return read("updates_on").toBool(); }
-void QuickSettings::set_updates_said(std::string text) { write("updates_said", qt_text(text)); }
-std::string QuickSettings::get_updates_said() const { return read_text("updates_said"); }
-void QuickSettings::set_updates_offered(bool offered) { write("updates_offered", offered); }
-bool QuickSettings::get_updates_offered() const { return read("updates_offered").toBool(); }
-void QuickSettings::set_version_said(std::string text) { write("version_said", qt_text(text)); }
-std::string QuickSettings::get_version_said() const { return read_text("version_said"); }
-void QuickSettings::set_command_line_offered(bool offered) { write("command_line_offered", offered); }
-bool QuickSettings::get_command_line_offered() const { return read("command_line_offered").toBool(); }
-void QuickSettings::set_command_line_said(std::string text) { write("command_line_said", qt_text(text)); }
-std::string QuickSettings::get_command_line_said() const { return read_text("command_line_said"); }
+void QuickSettings::set_reset_system(bool on) {
+  write("reset_system", on);
+}
+bool QuickSettings::get_reset_system() const {
+  return read("reset_system").toBool();
+}
+void QuickSettings::set_reset_browsers(bool on) {
+  write("reset_browsers", on);
+}
+bool QuickSettings::get_reset_browsers() const {
+  return read("reset_browsers").toBool();
+}
+void QuickSettings::set_dropped(std::string text) {
+  write("dropped", qt_text(text));
+}
+std::string QuickSettings::get_dropped() const {
+  return read_text("dropped");
+}
+void QuickSettings::set_launch_on(bool on) {
+  write("launch_on", on);
+}
+bool QuickSettings::get_launch_on() const {
+  return read("launch_on").toBool();
+}
+void QuickSettings::set_launch_available(bool available) {
+  write("launch_available", available);
+}
+bool QuickSettings::get_launch_available() const {
+  return read("launch_available").toBool();
+}
+void QuickSettings::set_launch_because(std::string text) {
+  write("launch_because", qt_text(text));
+}
+std::string QuickSettings::get_launch_because() const {
+  return read_text("launch_because");
+}
+void QuickSettings::set_updates_on(bool on) {
+  write("updates_on", on);
+}
+bool QuickSettings::get_updates_on() const {
+  return read("updates_on").toBool();
+}
+void QuickSettings::set_updates_said(std::string text) {
+  write("updates_said", qt_text(text));
+}
+std::string QuickSettings::get_updates_said() const {
+  return read_text("updates_said");
+}
+void QuickSettings::set_updates_offered(bool offered) {
+  write("updates_offered", offered);
+}
+bool QuickSettings::get_updates_offered() const {
+  return read("updates_offered").toBool();
+}
+void QuickSettings::set_version_said(std::string text) {
+  write("version_said", qt_text(text));
+}
+std::string QuickSettings::get_version_said() const {
+  return read_text("version_said");
+}
+void QuickSettings::set_command_line_offered(bool offered) {
+  write("command_line_offered", offered);
+}
+bool QuickSettings::get_command_line_offered() const {
+  return read("command_line_offered").toBool();
+}
+void QuickSettings::set_command_line_said(std::string text) {
+  write("command_line_said", qt_text(text));
+}
+std::string QuickSettings::get_command_line_said() const {
+  return read_text("command_line_said");
+}
 
 void QuickSettings::set_places(std::vector<SettingsPlace> places) {
   // A new list every time: the rows are built afresh, never edited in place.
@@ -180,23 +248,41 @@ std::vector<SettingsPlace> QuickSettings::get_places() const {
   std::vector<SettingsPlace> places;
   for (const QVariant& row : read("places").toList()) {
     const QVariantMap fields = row.toMap();
-    places.push_back({fields.value("path").toString().toStdString(), fields.value("what").toString().toStdString()});
+    places.push_back(
+        {fields.value("path").toString().toStdString(), fields.value("what").toString().toStdString()});
   }
   return places;
 }
 
-void QuickSettings::set_removal_stage(int stage) { write("removal_stage", stage); }
-int QuickSettings::get_removal_stage() const { return read("removal_stage").toInt(); }
-void QuickSettings::set_removal_caveat(std::string text) { write("removal_caveat", qt_text(text)); }
-std::string QuickSettings::get_removal_caveat() const { return read_text("removal_caveat"); }
-void QuickSettings::set_removal_said(std::string text) { write("removal_said", qt_text(text)); }
-std::string QuickSettings::get_removal_said() const { return read_text("removal_said"); }
-void QuickSettings::set_window_height(float height) { write("window_height", static_cast<double>(height)); }
-float QuickSettings::get_window_height() const { return static_cast<float>(read("window_height").toDouble()); }
+void QuickSettings::set_removal_stage(int stage) {
+  write("removal_stage", stage);
+}
+int QuickSettings::get_removal_stage() const {
+  return read("removal_stage").toInt();
+}
+void QuickSettings::set_removal_caveat(std::string text) {
+  write("removal_caveat", qt_text(text));
+}
+std::string QuickSettings::get_removal_caveat() const {
+  return read_text("removal_caveat");
+}
+void QuickSettings::set_removal_said(std::string text) {
+  write("removal_said", qt_text(text));
+}
+std::string QuickSettings::get_removal_said() const {
+  return read_text("removal_said");
+}
+void QuickSettings::set_window_height(float height) {
+  write("window_height", static_cast<double>(height));
+}
+float QuickSettings::get_window_height() const {
+  return static_cast<float>(read("window_height").toDouble());
+}
 
 void QuickSettings::set_dark(bool dark) {
   QObject* palette = ink();
-  if (palette == nullptr || !palette->setProperty("dark", dark)) hosts_base::stop("write the settings palette");
+  if (palette == nullptr || !palette->setProperty("dark", dark))
+    hosts_base::stop("write the settings palette");
 }
 
 bool QuickSettings::get_dark() const {
@@ -210,11 +296,15 @@ float QuickSettings::content_height() {
   return static_cast<float>(read("content_height").toDouble());
 }
 
-void QuickSettings::on_check_now(std::function<void()> handler) { relay_->check_now_handler = std::move(handler); }
+void QuickSettings::on_check_now(std::function<void()> handler) {
+  relay_->check_now_handler = std::move(handler);
+}
 void QuickSettings::on_install_now(std::function<void()> handler) {
   relay_->install_now_handler = std::move(handler);
 }
-void QuickSettings::on_flush_now(std::function<void()> handler) { relay_->flush_now_handler = std::move(handler); }
+void QuickSettings::on_flush_now(std::function<void()> handler) {
+  relay_->flush_now_handler = std::move(handler);
+}
 void QuickSettings::on_install_command_line(std::function<void()> handler) {
   relay_->install_command_line_handler = std::move(handler);
 }

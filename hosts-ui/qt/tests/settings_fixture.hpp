@@ -37,7 +37,8 @@ class SettingsTest : public ::testing::Test {
   // Gives the window a new logical size and waits for it to arrive.
   void resize(int width, int height);
 
-  QQuickItem* item(const char* name, QQuickItem* within = nullptr) const;  // the one visible item of this name
+  QQuickItem* item(const char* name,
+                   QQuickItem* within = nullptr) const;  // the one visible item of this name
   std::vector<QQuickItem*> items(const char* name, QQuickItem* within = nullptr) const;
   static QRectF rect_of(const QQuickItem* item);  // in window coordinates
   QString text_of(const char* name) const { return item(name)->property("text").toString(); }

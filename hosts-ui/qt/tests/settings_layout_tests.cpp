@@ -22,8 +22,8 @@ class SettingsLayout : public SettingsTest {
       EXPECT_EQ(at.width(), width) << parts[i]->objectName().toStdString();
       if (i == 0) continue;
       const QRectF before = rect_of(parts[i - 1]);
-      EXPECT_EQ(at.y(), before.bottom() + 14) << parts[i - 1]->objectName().toStdString() << " then "
-                                              << parts[i]->objectName().toStdString();
+      EXPECT_EQ(at.y(), before.bottom() + 14)
+          << parts[i - 1]->objectName().toStdString() << " then " << parts[i]->objectName().toStdString();
     }
   }
 
@@ -75,7 +75,8 @@ TEST_F(SettingsLayout, TheLeftColumnStacksItsPartsWithTheirTextsAndSizes) {
     const QRectF at = rect_of(item(row));
     const auto switches = items("touch", item(row));
     ASSERT_EQ(switches.size(), 1u);
-    EXPECT_EQ(rect_of(switches.front()), QRectF(16 + 266, at.y(), 34, 20)) << "at the row's right end and top";
+    EXPECT_EQ(rect_of(switches.front()), QRectF(16 + 266, at.y(), 34, 20))
+        << "at the row's right end and top";
     EXPECT_GE(at.height(), 20);
   }
   EXPECT_EQ(rect_of(item("label", item("system_row"))).width(), 258);
@@ -104,9 +105,9 @@ TEST_F(SettingsLayout, WithoutTheCommandLineItsSectionGoesAndNothingElseMoves) {
   open(view);
   EXPECT_TRUE(items("command_line_section").empty());
   EXPECT_TRUE(items("command_line_button").empty());
-  const char* kept[] = {"cache_heading", "system_row", "browsers_row", "drop_row", "dropped_line",
-                        "rule_above_launch", "launch_row", "rule_above_updates", "updates_row",
-                        "updates_status_row"};
+  const char* kept[] = {"cache_heading", "system_row",        "browsers_row", "drop_row",
+                        "dropped_line",  "rule_above_launch", "launch_row",   "rule_above_updates",
+                        "updates_row",   "updates_status_row"};
   for (std::size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(rect_of(item(kept[i])), with[i]) << kept[i];
 }
 
@@ -150,7 +151,8 @@ TEST_F(SettingsLayout, ALoginItemThatCannotBeChangedIsDimmedDeafAndSaysWhy) {
   auto view = sample_settings();
   view.launch = login::Unavailable{"macOS is waiting for you to allow this in Login Items and Extensions"};
   open(view);
-  EXPECT_EQ(text_of("launch_because"), "macOS is waiting for you to allow this in Login Items and Extensions");
+  EXPECT_EQ(text_of("launch_because"),
+            "macOS is waiting for you to allow this in Login Items and Extensions");
   const QRectF label = rect_of(item("launch_label"));
   const QRectF because = rect_of(item("launch_because"));
   EXPECT_EQ(because.y(), label.bottom()) << "directly under the label";
@@ -199,10 +201,12 @@ TEST_F(SettingsLayout, TheUpdateButtonChecksOrInstallsAsTheOfferSays) {
 TEST_F(SettingsLayout, LongLinesStayInTheirRows) {
   open(sample_settings());
   const double status = rect_of(item("updates_status_row")).y();
-  const std::string long_text = "The server declined, with 503, and said a great deal more than fits in one line";
+  const std::string long_text =
+      "The server declined, with 503, and said a great deal more than fits in one line";
   settings->set_updates_said(long_text + " of this status row, which is short");
-  settings->set_command_line_said("Updated the command at /Users/ana/.local/bin/tarnwick. Added its directory to "
-                                  "your PATH in /Users/ana/.zprofile. Open a new terminal to use it.");
+  settings->set_command_line_said(
+      "Updated the command at /Users/ana/.local/bin/tarnwick. Added its directory to "
+      "your PATH in /Users/ana/.zprofile. Open a new terminal to use it.");
   settings->set_dropped(long_text);
   render();
   EXPECT_EQ(rect_of(item("updates_said")).height(), 24);
@@ -277,9 +281,9 @@ TEST_F(SettingsTest, ButtonsDarkenUnderThePointer) {
   open(sample_settings());
   struct Case {
     const char* button;
-    const char* fill;   // the object drawing its fill
-    const char* away;   // the fill with the pointer elsewhere
-    const char* over;   // and over it
+    const char* fill;  // the object drawing its fill
+    const char* away;  // the fill with the pointer elsewhere
+    const char* over;  // and over it
   };
   const Case cases[] = {
       {"drop_button", "background", "fill_light", "fill"},

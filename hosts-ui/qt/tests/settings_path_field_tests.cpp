@@ -107,7 +107,8 @@ TEST_F(PathField, TheMenuOffersCopyAndSelectAllAndLeavesTheFocusAndSelection) {
   std::vector<QString> captions;
   for (int i = 0; i < 2; ++i) {
     for (QQuickItem* child : entry(i)->childItems()) {
-      if (child->isVisible() && child->property("text").isValid()) captions.push_back(child->property("text").toString());
+      if (child->isVisible() && child->property("text").isValid())
+        captions.push_back(child->property("text").toString());
     }
   }
   EXPECT_EQ(captions, (std::vector<QString>{"Copy", "Select all"}));

@@ -22,9 +22,9 @@ const std::string said_after_success =
 struct Stage {
   const char* name;
   RemovalStage stage;
-  const char* block;       // the block that shows
-  const char* last_item;   // its lowest element
-  float specified;         // the height the window asks for by the formula
+  const char* block;      // the block that shows
+  const char* last_item;  // its lowest element
+  float by_formula;       // the height the window asks for by the formula
 };
 
 const Stage stages[] = {
@@ -48,8 +48,8 @@ TEST_F(SettingsTest, EachStageShowsOneBlockWhollyInsideTheWindowInBothLooks) {
       }
       const QRectF last = rect_of(item(s.last_item));
       EXPECT_LE(last.bottom(), window->height() - 16) << "cut off at " << window->height();
-      EXPECT_GE(window->height(), s.specified);
-      EXPECT_GE(settings->get_window_height(), s.specified);
+      EXPECT_GE(window->height(), s.by_formula);
+      EXPECT_GE(settings->get_window_height(), s.by_formula);
       EXPECT_EQ(window->width(), 660);
       settings.reset();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -82,9 +82,10 @@ TEST_F(SettingsTest, TheTwoPressesAskAndTheWindowMovesOnlyAsTheShellSays) {
 
   hosts_ui::window::show_removing(*settings, Asked{});
   render();
-  EXPECT_EQ(text_of("removal_warning"),
-            "The system file goes back to what it was before the first apply, the helper is unregistered, and "
-            "everything kept is deleted. This cannot be undone.");
+  EXPECT_EQ(
+      text_of("removal_warning"),
+      "The system file goes back to what it was before the first apply, the helper is unregistered, and "
+      "everything kept is deleted. This cannot be undone.");
   EXPECT_EQ(text_of("removal_caveat").toStdString(), hosts_ui::window::removal_caveat);
   EXPECT_EQ(text_of("remove_everything_caption"), "Remove everything");
   const QRectF warning = rect_of(item("removal_warning"));
@@ -120,7 +121,8 @@ TEST_F(SettingsTest, TheTwoPressesAskAndTheWindowMovesOnlyAsTheShellSays) {
 TEST_F(SettingsTest, AtTheLeastWidthEachStageStillFitsAndKeepsTheWidth) {
   open(sample_settings());
   resize(560, 438);
-  const std::string long_said = said_after_success + "\n/Users/ana/Library/Application Support/Tarnwick/settings";
+  const std::string long_said =
+      said_after_success + "\n/Users/ana/Library/Application Support/Tarnwick/settings";
   const Stage narrow[] = {
       {"asked", Asked{}, "stage_asked", "remove_everything_button", 578},
       {"said", Said{long_said}, "removal_said", "removal_said", 438},
@@ -132,12 +134,12 @@ TEST_F(SettingsTest, AtTheLeastWidthEachStageStillFitsAndKeepsTheWidth) {
     QTRY_VERIFY_WITH_TIMEOUT(window->height() >= settings->get_window_height(), 2000);
     render();
     EXPECT_EQ(window->width(), 560);
-    EXPECT_GE(settings->get_window_height(), s.specified);
+    EXPECT_GE(settings->get_window_height(), s.by_formula);
     EXPECT_EQ(window->height(), static_cast<int>(settings->get_window_height()));
     EXPECT_LE(rect_of(item(s.last_item)).bottom(), window->height() - 16);
     QQuickItem* last = item(s.last_item);
-    const double drawn = last->property("contentWidth").isValid() ? last->property("contentWidth").toDouble()
-                                                                   : last->width();
+    const double drawn =
+        last->property("contentWidth").isValid() ? last->property("contentWidth").toDouble() : last->width();
     EXPECT_LE(rect_of(last).x() + drawn, window->width() - 16) << "nothing runs past the edge";
     if (s.name == std::string("asked")) keep_picture(render(), "settings-asked-narrow");
   }
@@ -180,7 +182,8 @@ TEST_F(SettingsTest, EachLookDrawsItsOwnColours) {
     const QImage picture = render();
     EXPECT_TRUE(near(pixel(picture, 4, 4), ink("window_background", dark))) << dark;
     const QRectF rule = rect_of(item("rule_above_launch"));
-    EXPECT_TRUE(near(pixel(picture, rule.x() + 50, rule.y()), over(ink("separator", dark), ink("window_background", dark))))
+    EXPECT_TRUE(near(pixel(picture, rule.x() + 50, rule.y()),
+                     over(ink("separator", dark), ink("window_background", dark))))
         << dark;
     EXPECT_EQ(settings->get_dark(), dark);
     settings.reset();

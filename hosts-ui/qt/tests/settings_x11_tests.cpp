@@ -6,8 +6,8 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -45,7 +45,8 @@ void xdotool(const QStringList& arguments) {
 
 QPoint on_screen(const SettingsTest& test, QQuickWindow& window, const QQuickItem* item) {
   (void)test;
-  return window.mapToGlobal(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).center().toPoint());
+  return window.mapToGlobal(
+      item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).center().toPoint());
 }
 
 class SettingsUnderX : public SettingsTest {};

@@ -146,7 +146,9 @@ class RecordingSettings final : public hosts_ui::window::SettingsWindow {
   void on_reset_browsers_toggled(std::function<void(bool)> handler) override {
     handlers.reset_browsers_toggled = std::move(handler);
   }
-  void on_removal_asked(std::function<void()> handler) override { handlers.removal_asked = std::move(handler); }
+  void on_removal_asked(std::function<void()> handler) override {
+    handlers.removal_asked = std::move(handler);
+  }
   void on_removal_confirmed(std::function<void()> handler) override {
     handlers.removal_confirmed = std::move(handler);
   }
