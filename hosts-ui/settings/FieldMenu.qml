@@ -5,6 +5,7 @@
 // a separator line.
 import QtQuick
 import Tarnwick.Ink 1.0
+import "../panel"
 
 Item {
     id: menu
@@ -45,15 +46,32 @@ Item {
         }
     }
 
-    Rectangle {
+    Item {
         id: box
         objectName: "menu_box"
         width: Math.max(entries_column.implicitWidth, 120) + 8
         height: entries_column.implicitHeight + 8
-        radius: 6
-        color: menu.ink.surface
-        border.width: 1
-        border.color: menu.ink.separator
+
+        SoftShadow {
+            anchors.fill: parent
+            radius: 6
+            blur: 4
+            color: menu.ink.shadow
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 6
+            color: menu.ink.surface
+            border.width: 1
+            border.color: menu.ink.separator
+        }
+
+        // Presses on the box's edge and on a separator choose nothing.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+        }
 
         Column {
             id: entries_column
