@@ -147,6 +147,20 @@ TEST_F(SettingsLayout, ASwitchAsksForTheOppositeAndMovesOnlyWhenSet) {
   EXPECT_EQ(calls, std::vector<std::string>{"reset_browsers_toggled false"});
 }
 
+TEST_F(SettingsLayout, ChangingTheLookRecoloursWithoutMovingAnything) {
+  open(sample_settings());
+  std::vector<QRectF> before;
+  for (QQuickItem* part : left_parts()) before.push_back(rect_of(part));
+  hosts_ui::window::dress_settings(*settings, true);
+  settle();
+  const QImage picture = render();
+  EXPECT_TRUE(near(pixel(picture, 4, 4), ink("window_background", true)));
+  EXPECT_TRUE(near(item("launch_label")->property("color").value<QColor>(), ink("text", true)));
+  std::vector<QRectF> after;
+  for (QQuickItem* part : left_parts()) after.push_back(rect_of(part));
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(SettingsLayout, ALoginItemThatCannotBeChangedIsDimmedDeafAndSaysWhy) {
   auto view = sample_settings();
   view.launch = login::Unavailable{"macOS is waiting for you to allow this in Login Items and Extensions"};
