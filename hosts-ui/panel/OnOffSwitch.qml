@@ -21,7 +21,7 @@ Item {
         height: 20
         radius: 10
         color: cell.on ? cell.ink.success : cell.ink.fill
-        Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.Linear } }
+        Behavior on color { ColorAnimation { id: track_fade; duration: 120; easing.type: Easing.Linear } }
 
         SoftShadow {
             objectName: "knob_shadow"
@@ -45,6 +45,7 @@ Item {
             color: cell.ink.white
             Behavior on x {
                 NumberAnimation {
+                    id: knob_slide
                     duration: 120
                     easing.type: Easing.Bezier
                     easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]

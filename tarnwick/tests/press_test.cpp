@@ -254,6 +254,23 @@ TEST_F(Press, WithoutAClientNothingIsAskedOrJournalled) {
   EXPECT_EQ(sets_file(), before);
 }
 
+TEST(PressWithTheHelperGone, IsNoAnswerAtOnce) {
+  Shell shell;
+  write_sets(three_sets());
+  const hosts_testing::TempDir run;
+  auto started = shell.start();
+  // Nobody listens where the helper would.
+  started.around.switching->transport.to = std::make_shared<tarnwick::OverChannel>(
+      hosts_transport_macos::channel::NamedCaller::at(run / "com.example.Tarnwick.helper.sock"));
+  forget_journal();
+  const std::string before = sets_file();
+  const Report report = started.around.press(1, false, 0);
+  EXPECT_EQ(report.kind, ReportKind::Unsure);
+  EXPECT_EQ(journal_at_no_time(), asked("press on set 1", "NoAnswer"));
+  EXPECT_EQ(sets_file(), before);
+  EXPECT_EQ(started.around.switching->in_force, three_sets().as_sets());
+}
+
 TEST(PressOnRefusedSets, GoesThroughTheClientButIsNotWrittenDown) {
   Shell shell;
   write_sets_text("version = 1\n[[sets]\n");

@@ -92,12 +92,11 @@ void QuickPanel::write(const char* property, const QVariant& value) {
 }
 
 void QuickPanel::set_rows(std::vector<hosts_ui::window::PanelRow> rows) {
-  QPointer<RowModel> old = rows_;
-  rows_ = new RowModel(std::move(rows), root_);
-  write("rows", QVariant::fromValue<QObject*>(rows_.data()));
-  // The list lets go of the old model when it takes the new one; it is
-  // dropped once the event loop runs, never under the list's feet.
-  if (old) old->deleteLater();
+  if (rows_ == nullptr) {
+    rows_ = new RowModel(root_);
+    write("rows", QVariant::fromValue<QObject*>(rows_));
+  }
+  rows_->replace(std::move(rows));
 }
 
 void QuickPanel::set_summary(std::string summary) { write("summary", QString::fromStdString(summary)); }

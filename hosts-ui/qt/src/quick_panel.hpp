@@ -77,7 +77,7 @@ class QuickPanel : public hosts_ui::window::PanelWindow {
   QPointer<QQuickWindow> root_;
   QuickPlatformWindow platform_;
   PanelRelay relay_;
-  QPointer<RowModel> rows_;
+  RowModel* rows_ = nullptr;  // a child of the window
 };
 
 }  // namespace hosts_ui_qt

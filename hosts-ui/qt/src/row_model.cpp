@@ -2,8 +2,16 @@
 
 namespace hosts_ui_qt {
 
-RowModel::RowModel(std::vector<hosts_ui::window::PanelRow> rows, QObject* parent)
-    : QAbstractListModel(parent), rows_(std::move(rows)) {}
+void RowModel::replace(std::vector<hosts_ui::window::PanelRow> rows) {
+  if (rows.size() != rows_.size() || rows.empty()) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+    return;
+  }
+  rows_ = std::move(rows);
+  emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1));
+}
 
 int RowModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());

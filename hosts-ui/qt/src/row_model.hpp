@@ -1,6 +1,8 @@
 #pragma once
-// The panel's rows as a list model. A new model is made for every new list;
-// rows are never edited in place. Texts are converted only when the list
+// The panel's rows as a list model. Every new list replaces the old one
+// whole. A list of the same length is announced as changed data, so the
+// rows on screen stay and animate to their new state (a switch turning on);
+// any other list resets the model. Texts are converted only when the list
 // asks for a row, so a long list costs little until it is scrolled.
 
 #include <QAbstractListModel>
@@ -16,7 +18,9 @@ class RowModel : public QAbstractListModel {
  public:
   enum Role { Text = Qt::UserRole + 1, Detail, Kind, On };
 
-  RowModel(std::vector<hosts_ui::window::PanelRow> rows, QObject* parent);
+  explicit RowModel(QObject* parent) : QAbstractListModel(parent) {}
+
+  void replace(std::vector<hosts_ui::window::PanelRow> rows);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;

@@ -1,13 +1,16 @@
 // The port as the shell meets it: a panel just made, the window helpers
 // writing into the real markup, each panel's own palette, and the platform
 // window behind it.
+#include <QQmlEngine>
 #include <QTest>
+#include <thread>
 
 #include "hosts_ui/panel.hpp"
 #include "hosts_ui/report.hpp"
 #include "hosts_ui/window.hpp"
 #include "hosts_ui_qt/panel.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
+#include "hosts_ui_qt/toolkit.hpp"
 #include "panel_fixture.hpp"
 
 namespace hosts_ui_qt::testing {
@@ -130,6 +133,22 @@ TEST_F(PanelTest, ThePlatformWindowWaitsForTheNativeWindowThenSizesAndPlacesIt) 
 
   ASSERT_TRUE(panel->hide().has_value());
   EXPECT_FALSE(window->isVisible());
+}
+
+TEST(Toolkit, SaysWhyAWindowCannotBeMade) {
+  std::expected<std::shared_ptr<hosts_ui::window::PanelWindow>, hosts_ui::window::PlatformError> elsewhere;
+  std::thread([&elsewhere] { elsewhere = hosts_ui_qt::make_panel(); }).join();
+  ASSERT_FALSE(elsewhere.has_value());
+  EXPECT_EQ(elsewhere.error().text, "windows are made only on the toolkit's thread");
+
+  auto engine = hosts_ui_qt::shared_engine();
+  ASSERT_TRUE(engine.has_value());
+  const auto missing = hosts_ui_qt::load_window(**engine, QUrl("qrc:/panel/Missing.qml"));
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_NE(missing.error().text.find("Missing.qml"), std::string::npos) << missing.error().text;
+  const auto not_a_window = hosts_ui_qt::load_window(**engine, QUrl("qrc:/panel/SoftShadow.qml"));
+  ASSERT_FALSE(not_a_window.has_value());
+  EXPECT_NE(not_a_window.error().text.find("is not a window"), std::string::npos) << not_a_window.error().text;
 }
 
 }  // namespace

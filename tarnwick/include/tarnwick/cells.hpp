@@ -13,6 +13,7 @@
 
 #include "hosts_client/switching.hpp"
 #include "hosts_config/editing.hpp"
+#include "hosts_transport_macos/channel.hpp"
 #include "hosts_tray/placement.hpp"
 #include "hosts_ui/panel_window.hpp"
 #include "hosts_update/state.hpp"
@@ -30,7 +31,19 @@ using ConfigurationCell = std::shared_ptr<Configured>;
 // The configuration's sets in file order; none when the file was refused.
 std::vector<BlockSet> sets_of(const Configured& configured);
 
-// The helper client's transport: the application's one connection.
+// The application's one connection to the helper, as the client's transport.
+class OverChannel final : public hosts_client::Ask {
+ public:
+  explicit OverChannel(hosts_transport_macos::channel::NamedCaller caller) : caller_(std::move(caller)) {}
+  std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t> request) override {
+    return caller_.ask(request);
+  }
+
+ private:
+  hosts_transport_macos::channel::NamedCaller caller_;
+};
+
+// The helper client's transport: the connection it was given.
 struct Channel {
   std::shared_ptr<hosts_client::Ask> to;
   std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t> request) { return to->ask(request); }

@@ -17,18 +17,6 @@
 namespace tarnwick_qt {
 namespace {
 
-// The helper client's transport over the one connection of the run.
-class OverChannel final : public hosts_client::Ask {
- public:
-  explicit OverChannel(hosts_transport_macos::channel::NamedCaller caller) : caller_(std::move(caller)) {}
-  std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t> request) override {
-    return caller_.ask(request);
-  }
-
- private:
-  hosts_transport_macos::channel::NamedCaller caller_;
-};
-
 // Ends the process where it stands: no teardown of the toolkit inside the
 // callback that asked, no journal line and no file written on the way out.
 [[noreturn]] void end_at_once() {
@@ -56,7 +44,7 @@ tarnwick::Platform system_platform() {
   platform.later = [](std::function<void()> work) { QTimer::singleShot(0, qApp, std::move(work)); };
   platform.system_is_dark = [] { return system_is_dark(); };
   platform.connect = []() -> std::shared_ptr<hosts_client::Ask> {
-    return std::make_shared<OverChannel>(
+    return std::make_shared<tarnwick::OverChannel>(
         hosts_transport_macos::channel::NamedCaller::connect(hosts_identity_macos::identity::helper_label));
   };
   platform.executable = [] { return tarnwick::running_executable(); };
