@@ -33,11 +33,17 @@ Window {
     flags: Qt.Window | Qt.FramelessWindowHint
     color: ink.window_background
     width: window_width
-    height: window_min_height
     minimumWidth: window_width
     minimumHeight: window_min_height
     maximumWidth: 100000
     maximumHeight: 100000
+
+    // The least height is also the height the panel opens at. A shown panel
+    // keeps the height the person gave it while that is not too small.
+    onWindow_min_heightChanged: {
+        if (!visible || height < window_min_height)
+            height = window_min_height
+    }
 
     ColumnLayout {
         objectName: "column"

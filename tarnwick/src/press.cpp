@@ -118,8 +118,10 @@ void refill(const PanelHandle& handle, const hosts_ui::panel::Panel& panel) {
   const float after = window->get_window_min_height();
   const auto native = handle.native();
   if (after == before || !native || !native->is_visible()) return;
-  // The window takes its new least height as its height, keeping its width.
-  *handle.cells().applied_size = Size{logical_size(window->window()).width, after};
+  // A window shorter than its new least height grows to it; a taller one
+  // keeps its height. Either way the width stays.
+  const Size now = logical_size(window->window());
+  *handle.cells().applied_size = Size{now.width, std::max(now.height, after)};
 }
 
 }  // namespace tarnwick

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <cstdio>
+
 #include <fmt/format.h>
 
 #include "hosts_base/stop.hpp"

@@ -11,7 +11,7 @@ namespace {
 // the native window exists.
 void shape_and_place(hosts_ui::window::PanelWindow& window, NativeWindow& native, const PanelCells& cells,
                      float x, float y) {
-  native.look_frameless_but_stay_a_window(least_width, window.get_window_min_height());
+  native.looks_frameless_but_is_a_window(least_width, window.get_window_min_height());
   const Size size = panel_size(window, *cells.remembered_size);
   *cells.applied_size = size;
   window.window().set_size(size.width, size.height);

@@ -140,6 +140,12 @@ TEST_F(Behaviour, ARefillThatRaisesTheLeastHeightOfAShownPanelIsNotThePersons) {
   // The toolkit then grows the window to its new least height.
   resized_to(320, 352);
   EXPECT_EQ(*started.cells.remembered_size, std::nullopt);
+
+  // A panel the person made taller keeps its height through a refill.
+  resized_to(320, 500);
+  editing.configuration.by_id_mut(id)->add_entry("10.9.9.8 newer.test");
+  started.around.show_what_is_owned();
+  EXPECT_EQ(*started.cells.applied_size, (Size{320, 500}));
 }
 
 TEST_F(Behaviour, LosingFocusHidesOnlyAnUnpinnedPanelThatTookFocusOnce) {

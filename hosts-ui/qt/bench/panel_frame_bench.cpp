@@ -29,8 +29,9 @@ std::vector<BlockSet> sets_for(std::size_t rows, std::size_t set_count) {
   for (std::size_t line = 0; line + set_count < rows; ++line) {
     BlockSet& set = sets[line % set_count];
     if (set.lines.size() % 20 == 19) set.lines.push_back(BlockLine::enabled(""));
-    set.lines.push_back(BlockLine{"10.2." + std::to_string(line / 256 % 256) + "." + std::to_string(line % 256) +
-                                      " host-" + std::to_string(line) + ".example.test",
+    set.lines.push_back(BlockLine{"10.2." + std::to_string(line / 256 % 256) + "." +
+                                      std::to_string(line % 256) + " host-" + std::to_string(line) +
+                                      ".example.test",
                                   line % 4 == 0});
   }
   return sets;

@@ -83,7 +83,9 @@ std::expected<std::shared_ptr<QuickPanel>, PlatformError> QuickPanel::make() {
 QuickPanel::QuickPanel(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root)
     : engine_(std::move(engine)), root_(root), platform_(root) {}
 
-QuickPanel::~QuickPanel() { delete root_.data(); }
+QuickPanel::~QuickPanel() {
+  delete root_.data();
+}
 
 void QuickPanel::write(const char* property, const QVariant& value) {
   if (!root_ || !root_->setProperty(property, value)) {
@@ -99,16 +101,30 @@ void QuickPanel::set_rows(std::vector<hosts_ui::window::PanelRow> rows) {
   rows_->replace(std::move(rows));
 }
 
-void QuickPanel::set_summary(std::string summary) { write("summary", QString::fromStdString(summary)); }
-void QuickPanel::set_pinned(bool pinned) { write("pinned", pinned); }
-void QuickPanel::set_pin_available(bool available) { write("pin_available", available); }
-void QuickPanel::set_notice(std::string notice) { write("notice", QString::fromStdString(notice)); }
-void QuickPanel::set_report_kind(int kind) { write("report_kind", kind); }
+void QuickPanel::set_summary(std::string summary) {
+  write("summary", QString::fromStdString(summary));
+}
+void QuickPanel::set_pinned(bool pinned) {
+  write("pinned", pinned);
+}
+void QuickPanel::set_pin_available(bool available) {
+  write("pin_available", available);
+}
+void QuickPanel::set_notice(std::string notice) {
+  write("notice", QString::fromStdString(notice));
+}
+void QuickPanel::set_report_kind(int kind) {
+  write("report_kind", kind);
+}
 void QuickPanel::set_report_heading(std::string heading) {
   write("report_heading", QString::fromStdString(heading));
 }
-void QuickPanel::set_report_lines(std::vector<std::string> lines) { write("report_lines", qt_strings(lines)); }
-void QuickPanel::set_window_width(float width) { write("window_width", static_cast<double>(width)); }
+void QuickPanel::set_report_lines(std::vector<std::string> lines) {
+  write("report_lines", qt_strings(lines));
+}
+void QuickPanel::set_window_width(float width) {
+  write("window_width", static_cast<double>(width));
+}
 void QuickPanel::set_window_min_height(float height) {
   write("window_min_height", static_cast<double>(height));
 }
@@ -123,9 +139,15 @@ void QuickPanel::set_dark(bool dark) {
   if (ink == nullptr || !ink->setProperty("dark", dark)) hosts_base::stop("write the panel's palette");
 }
 
-void QuickPanel::on_dragged(std::function<void(float, float)> handler) { relay_.dragged_handler = std::move(handler); }
-void QuickPanel::on_pin_clicked(std::function<void()> handler) { relay_.pin_clicked_handler = std::move(handler); }
-void QuickPanel::on_set_clicked(std::function<void(int)> handler) { relay_.set_clicked_handler = std::move(handler); }
+void QuickPanel::on_dragged(std::function<void(float, float)> handler) {
+  relay_.dragged_handler = std::move(handler);
+}
+void QuickPanel::on_pin_clicked(std::function<void()> handler) {
+  relay_.pin_clicked_handler = std::move(handler);
+}
+void QuickPanel::on_set_clicked(std::function<void(int)> handler) {
+  relay_.set_clicked_handler = std::move(handler);
+}
 void QuickPanel::on_entry_clicked(std::function<void(int)> handler) {
   relay_.entry_clicked_handler = std::move(handler);
 }
@@ -135,7 +157,9 @@ void QuickPanel::on_editor_chosen(std::function<void()> handler) {
 void QuickPanel::on_settings_chosen(std::function<void()> handler) {
   relay_.settings_chosen_handler = std::move(handler);
 }
-void QuickPanel::on_quit_chosen(std::function<void()> handler) { relay_.quit_chosen_handler = std::move(handler); }
+void QuickPanel::on_quit_chosen(std::function<void()> handler) {
+  relay_.quit_chosen_handler = std::move(handler);
+}
 
 std::expected<void, PlatformError> QuickPanel::show() {
   if (!root_) return std::unexpected(PlatformError{"the panel's window is gone"});

@@ -1,5 +1,6 @@
 #include "hosts_ui_qt/toolkit.hpp"
 
+#include <qqml.h>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -8,7 +9,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QThread>
-#include <qqml.h>
 
 #include "hosts_ui_qt/ink.hpp"
 
@@ -38,7 +38,8 @@ void prepare_once() {
 
 std::expected<std::shared_ptr<QQmlEngine>, PlatformError> shared_engine() {
   auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  if (application == nullptr) return std::unexpected(PlatformError{"the toolkit's application object does not exist"});
+  if (application == nullptr)
+    return std::unexpected(PlatformError{"the toolkit's application object does not exist"});
   if (QThread::currentThread() != application->thread()) {
     return std::unexpected(PlatformError{"windows are made only on the toolkit's thread"});
   }
@@ -61,7 +62,8 @@ std::expected<QQuickWindow*, PlatformError> load_window(QQmlEngine& engine, cons
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (window == nullptr) {
     delete made;
-    return std::unexpected(PlatformError{"the markup at " + url.toString().toStdString() + " is not a window"});
+    return std::unexpected(
+        PlatformError{"the markup at " + url.toString().toStdString() + " is not a window"});
   }
   return window;
 }

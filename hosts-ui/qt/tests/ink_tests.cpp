@@ -16,7 +16,8 @@ std::vector<std::string> colour_properties(const QObject& object) {
   std::vector<std::string> names;
   const QMetaObject* meta = object.metaObject();
   for (int at = meta->propertyOffset(); at < meta->propertyCount(); ++at) {
-    if (meta->property(at).metaType() == QMetaType::fromType<QColor>()) names.emplace_back(meta->property(at).name());
+    if (meta->property(at).metaType() == QMetaType::fromType<QColor>())
+      names.emplace_back(meta->property(at).name());
   }
   return names;
 }
@@ -32,7 +33,8 @@ TEST(InkType, HasExactlyTheTablesColoursAndTheirValuesInBothLooks) {
     for (const auto& entry : hosts_ui::ink::table) {
       const auto& want = dark ? entry.dark : entry.light;
       const QColor seen = palette.property(std::string(entry.name).c_str()).value<QColor>();
-      EXPECT_EQ(seen, QColor(want.red, want.green, want.blue, want.alpha)) << entry.name << (dark ? " dark" : " light");
+      EXPECT_EQ(seen, QColor(want.red, want.green, want.blue, want.alpha))
+          << entry.name << (dark ? " dark" : " light");
     }
   }
 }

@@ -11,8 +11,9 @@ TEST_F(PanelTest, ReportBoxLiesUnderTheHeaderAndIsAsHighAsItsTexts) {
   start(sample_rows());
   const double list_height = rect_of(item("list")).height();
   panel->set_report_heading("Not written");
-  panel->set_report_lines({"Staging, line 2: not an address",
-                           "set 3, line 1: this complaint is long enough that it has to wrap onto a second line"});
+  panel->set_report_lines(
+      {"Staging, line 2: not an address",
+       "set 3, line 1: this complaint is long enough that it has to wrap onto a second line"});
   panel->set_report_kind(2);
   render();
 
@@ -121,7 +122,8 @@ TEST_F(PanelTest, NoticeBoxShowsWithoutTextAndCutsALongOne) {
   panel->set_pin_available(false);
   render();
   EXPECT_EQ(rect_of(item("notice_slot")).height(), 26);
-  panel->set_notice(std::string(30, ' ') + "a notice far too long to fit in one line of the panel, so it ends early");
+  panel->set_notice(std::string(30, ' ') +
+                    "a notice far too long to fit in one line of the panel, so it ends early");
   render();
   EXPECT_EQ(rect_of(item("notice_slot")).height(), 26);
   EXPECT_TRUE(item("notice_text")->property("truncated").toBool());
@@ -154,8 +156,10 @@ TEST_F(PanelTest, BothBoxesAtTheLeastHeightSqueezeOnlyTheList) {
 
   // With one row the boxes need more than the list has: the list gives up
   // everything, and the bars and lines keep their sizes.
+  ASSERT_TRUE(panel->hide().has_value());
   panel->set_rows({sample_rows().front()});
   panel->set_window_min_height(112);
+  ASSERT_TRUE(panel->show().has_value());
   render();
   EXPECT_EQ(window->height(), 112);
   EXPECT_EQ(rect_of(item("list")).height(), 0);

@@ -145,18 +145,22 @@ TEST_P(PanelColours, ReportBoxTakesTheColoursOfItsKind) {
       {4, "caution_tint", "caution_strong", "caution_text"},
       {7, "fill_light", "neutral_strong", "text_soft"},
   };
-  const std::vector<std::string> headings{"Applied", "Already as asked", "Not written",
-                                          "The helper did not answer, so the result is unknown — check the "
-                                          "state rather than pressing again.",
-                                          "The helper is older than this app.\n\nRestart it, then press again.",
-                                          "Something else"};
+  const std::vector<std::string> headings{
+      "Applied",
+      "Already as asked",
+      "Not written",
+      "The helper did not answer, so the result is unknown — check the "
+      "state rather than pressing again.",
+      "The helper is older than this app.\n\nRestart it, then press again.",
+      "Something else"};
   start(sample_rows());
   for (std::size_t at = 0; at < kinds.size(); ++at) {
     const auto& kind = kinds[at];
     panel->set_report_heading(headings[at]);
-    panel->set_report_lines(kind.kind == 2 ? std::vector<std::string>{"Staging, line 2: not an address",
-                                                                      "set 3, line 1: two addresses for one name"}
-                                           : std::vector<std::string>{});
+    panel->set_report_lines(kind.kind == 2
+                                ? std::vector<std::string>{"Staging, line 2: not an address",
+                                                           "set 3, line 1: two addresses for one name"}
+                                : std::vector<std::string>{});
     panel->set_report_kind(kind.kind);
     const QImage image = render();
     if (kind.kind <= 4) keep_picture(image, "panel-report-" + std::to_string(kind.kind) + "-" + look());

@@ -28,7 +28,8 @@ std::vector<PanelRow> sample_rows() {
 QColor over(const QColor& top, const QColor& beneath) {
   const double a = top.alphaF();
   auto mix = [a](int t, int b) { return static_cast<int>(std::lround(t * a + b * (1 - a))); };
-  return QColor(mix(top.red(), beneath.red()), mix(top.green(), beneath.green()), mix(top.blue(), beneath.blue()));
+  return QColor(mix(top.red(), beneath.red()), mix(top.green(), beneath.green()),
+                mix(top.blue(), beneath.blue()));
 }
 
 QColor faded(const QColor& colour, double opacity) {
@@ -49,8 +50,8 @@ QColor ink(std::string_view name, bool dark) {
                      std::abs(seen.green() - wanted.green()) <= tolerance &&
                      std::abs(seen.blue() - wanted.blue()) <= tolerance;
   if (close) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "saw " << seen.name().toStdString() << ", wanted "
-                                       << wanted.name().toStdString();
+  return ::testing::AssertionFailure()
+         << "saw " << seen.name().toStdString() << ", wanted " << wanted.name().toStdString();
 }
 
 void PanelTest::SetUp() {
@@ -150,8 +151,9 @@ std::map<std::string, std::string> PanelTest::state() const {
   for (const char* name : panel_properties) {
     const QVariant value = window->property(name);
     const auto* object = value.value<QObject*>();
-    seen[name] = object != nullptr ? std::to_string(reinterpret_cast<std::uintptr_t>(object))
-                                   : value.toStringList().join("|").toStdString() + "/" + value.toString().toStdString();
+    seen[name] = object != nullptr
+                     ? std::to_string(reinterpret_cast<std::uintptr_t>(object))
+                     : value.toStringList().join("|").toStdString() + "/" + value.toString().toStdString();
   }
   seen["dark"] = window->property("ink").value<QObject*>()->property("dark").toString().toStdString();
   return seen;

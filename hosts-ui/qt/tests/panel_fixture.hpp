@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <array>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,8 +35,8 @@ QColor ink(std::string_view name, bool dark);
 
 // The ten properties the shell writes.
 inline constexpr std::array<const char*, 10> panel_properties{
-    "rows", "summary", "pinned", "pin_available", "notice", "report_kind",
-    "report_heading", "report_lines", "window_width", "window_min_height"};
+    "rows",        "summary",        "pinned",       "pin_available", "notice",
+    "report_kind", "report_heading", "report_lines", "window_width",  "window_min_height"};
 
 // Each channel within `tolerance` of the expected colour; opacity ignored.
 ::testing::AssertionResult near(const QColor& seen, const QColor& wanted, int tolerance = 2);
@@ -53,7 +53,7 @@ class PanelTest : public ::testing::Test {
   // Saves a rendered frame under the build folder for a person to look at.
   void keep_picture(const QImage& image, const std::string& name);
 
-  QQuickItem* item(const char* name) const;               // the one visible item of this name
+  QQuickItem* item(const char* name) const;                // the one visible item of this name
   std::vector<QQuickItem*> items(const char* name) const;  // every visible item of this name
   std::vector<QQuickItem*> rows_in_view() const;           // ordered by index
   static QRectF rect_of(const QQuickItem* item);           // in window coordinates

@@ -24,20 +24,32 @@ TEST_F(PanelInput, EachClickInvokesExactlyItsCallbackAndChangesNothing) {
   rows.push_back({"# a remark", "", 2, false});
   start(rows);
   const std::vector<Click> clicks{
-      {"Keep open", [](PanelTest& t) { return static_cast<PanelInput&>(t).centre("pin_button"); }, {"pin_clicked"}},
-      {"Editor", [](PanelTest& t) { return static_cast<PanelInput&>(t).centre("editor_button"); }, {"editor_chosen"}},
-      {"Settings", [](PanelTest& t) { return static_cast<PanelInput&>(t).centre("settings_button"); },
+      {"Keep open",
+       [](PanelTest& t) { return static_cast<PanelInput&>(t).centre("pin_button"); },
+       {"pin_clicked"}},
+      {"Editor",
+       [](PanelTest& t) { return static_cast<PanelInput&>(t).centre("editor_button"); },
+       {"editor_chosen"}},
+      {"Settings",
+       [](PanelTest& t) { return static_cast<PanelInput&>(t).centre("settings_button"); },
        {"settings_chosen"}},
-      {"Quit", [](PanelTest& t) { return static_cast<PanelInput&>(t).centre("quit_button"); }, {"quit_chosen"}},
-      {"set row 0 on its name", [](PanelTest& t) { return static_cast<PanelInput&>(t).row_at(0, 20); },
+      {"Quit",
+       [](PanelTest& t) { return static_cast<PanelInput&>(t).centre("quit_button"); },
+       {"quit_chosen"}},
+      {"set row 0 on its name",
+       [](PanelTest& t) { return static_cast<PanelInput&>(t).row_at(0, 20); },
        {"set_clicked 0"}},
-      {"set row 3 on its dot", [](PanelTest& t) { return static_cast<PanelInput&>(t).row_at(3, 320 - 12 - 8); },
+      {"set row 3 on its dot",
+       [](PanelTest& t) { return static_cast<PanelInput&>(t).row_at(3, 320 - 12 - 8); },
        {"set_clicked 3"}},
-      {"entry row 4 on its line", [](PanelTest& t) { return static_cast<PanelInput&>(t).row_at(4, 40); },
+      {"entry row 4 on its line",
+       [](PanelTest& t) { return static_cast<PanelInput&>(t).row_at(4, 40); },
        {"entry_clicked 4"}},
-      {"entry row 1 on its switch", [](PanelTest& t) { return static_cast<PanelInput&>(t).row_at(1, 320 - 20); },
+      {"entry row 1 on its switch",
+       [](PanelTest& t) { return static_cast<PanelInput&>(t).row_at(1, 320 - 20); },
        {"entry_clicked 1"}},
-      {"row 6 of another kind", [](PanelTest& t) { return static_cast<PanelInput&>(t).row_at(6, 100); },
+      {"row 6 of another kind",
+       [](PanelTest& t) { return static_cast<PanelInput&>(t).row_at(6, 100); },
        {"entry_clicked 6"}},
       {"the summary", [](PanelTest& t) { return static_cast<PanelInput&>(t).centre("summary"); }, {}},
       {"the separator", [](PanelTest&) { return QPointF(100, 34.5); }, {}},
@@ -51,6 +63,22 @@ TEST_F(PanelInput, EachClickInvokesExactlyItsCallbackAndChangesNothing) {
     EXPECT_EQ(state(), before) << click_on.what;
     EXPECT_EQ(changes(), 0) << click_on.what;
   }
+}
+
+TEST_F(PanelInput, ClicksOnTheReportAndNoticeBoxesDoNothing) {
+  start(sample_rows());
+  panel->set_report_heading("Not written");
+  panel->set_report_lines({"Staging, line 2: not an address"});
+  panel->set_report_kind(2);
+  panel->set_pin_available(false);
+  render();
+  const auto before = state();
+  count_changes();
+  click(centre("heading"));
+  click(centre("notice_slot"));
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(changes(), 0);
 }
 
 TEST_F(PanelInput, KeepOpenIgnoresClicksWhileUnavailable) {
@@ -87,8 +115,9 @@ TEST_F(PanelInput, ADragInTheHeaderGivesTheOffsetFromThePressPoint) {
   QTest::mouseMove(window, QPoint(90, 30));
   QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(90, 30));
   QTest::mouseMove(window, QPoint(120, 20));
-  EXPECT_EQ(calls, (std::vector<std::string>{"dragged " + std::to_string(3.0f) + " " + std::to_string(-2.0f),
-                                             "dragged " + std::to_string(-10.0f) + " " + std::to_string(20.0f)}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"dragged " + std::to_string(3.0f) + " " + std::to_string(-2.0f),
+                                      "dragged " + std::to_string(-10.0f) + " " + std::to_string(20.0f)}));
   EXPECT_EQ(state(), before);
   EXPECT_EQ(changes(), 0);
 }

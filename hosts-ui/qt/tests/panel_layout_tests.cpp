@@ -161,6 +161,24 @@ TEST_F(PanelTest, ListScrollsAboveTheCapAndShowsOnlyWhatFits) {
   EXPECT_LT(rows_in_view().size(), 40u);
 }
 
+TEST_F(PanelTest, AShownPanelKeepsItsHeightUnlessItFallsBelowTheLeast) {
+  start(sample_rows());
+  panel->window().set_size(320, 400);
+  render();
+  panel->set_rows({sample_rows().front()});
+  panel->set_window_min_height(112);
+  render();
+  EXPECT_EQ(window->height(), 400);
+  EXPECT_EQ(window->minimumHeight(), 112);
+  panel->set_window_min_height(520);
+  render();
+  EXPECT_EQ(window->height(), 520);
+  // Hidden, it opens at the least height again.
+  ASSERT_TRUE(panel->hide().has_value());
+  panel->set_window_min_height(142);
+  EXPECT_EQ(window->height(), 142);
+}
+
 TEST_F(PanelTest, NoRowsLeaveAnEmptyListTwelveHigh) {
   start({});
   EXPECT_EQ(window->height(), 82);

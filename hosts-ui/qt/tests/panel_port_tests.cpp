@@ -38,8 +38,9 @@ TEST_F(PanelTest, APanelJustMadeShowsNothingAndCanBePinned) {
 
 TEST_F(PanelTest, TheHelpersFillTheMarkupFromTheViewModel) {
   const std::vector<BlockSet> sets{
-      {"Staging", {BlockLine::enabled("127.0.0.1 api.staging.test"), BlockLine::disabled("   "),
-                   BlockLine::disabled("10.0.0.8 db.staging.test")}},
+      {"Staging",
+       {BlockLine::enabled("127.0.0.1 api.staging.test"), BlockLine::disabled("   "),
+        BlockLine::disabled("10.0.0.8 db.staging.test")}},
       {"<b>Local</b>", {BlockLine::disabled("::1 app.local.test")}},
   };
   const auto model = hosts_ui::panel::Panel::of(sets);
@@ -126,10 +127,10 @@ TEST_F(PanelTest, ThePlatformWindowWaitsForTheNativeWindowThenSizesAndPlacesIt) 
   platform.set_size(400, 300);
   platform.set_position(40, 60);
   QCoreApplication::processEvents();
-  EXPECT_EQ(platform.size(), (hosts_ui::window::PhysicalSize{static_cast<int>(400 * scale),
-                                                              static_cast<int>(300 * scale)}));
-  EXPECT_EQ(platform.position(), (hosts_ui::window::PhysicalPoint{static_cast<int>(40 * scale),
-                                                                   static_cast<int>(60 * scale)}));
+  EXPECT_EQ(platform.size(),
+            (hosts_ui::window::PhysicalSize{static_cast<int>(400 * scale), static_cast<int>(300 * scale)}));
+  EXPECT_EQ(platform.position(),
+            (hosts_ui::window::PhysicalPoint{static_cast<int>(40 * scale), static_cast<int>(60 * scale)}));
 
   ASSERT_TRUE(panel->hide().has_value());
   EXPECT_FALSE(window->isVisible());
@@ -148,7 +149,8 @@ TEST(Toolkit, SaysWhyAWindowCannotBeMade) {
   EXPECT_NE(missing.error().text.find("Missing.qml"), std::string::npos) << missing.error().text;
   const auto not_a_window = hosts_ui_qt::load_window(**engine, QUrl("qrc:/panel/SoftShadow.qml"));
   ASSERT_FALSE(not_a_window.has_value());
-  EXPECT_NE(not_a_window.error().text.find("is not a window"), std::string::npos) << not_a_window.error().text;
+  EXPECT_NE(not_a_window.error().text.find("is not a window"), std::string::npos)
+      << not_a_window.error().text;
 }
 
 }  // namespace

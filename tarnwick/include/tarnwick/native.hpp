@@ -13,7 +13,7 @@ class NativeWindow {
   virtual bool is_visible() const = 0;
   // No frame and no taskbar entry, but still a window the person can
   // resize and that takes the keyboard; never a popup that grabs input.
-  virtual void look_frameless_but_stay_a_window(float min_width, float min_height) = 0;
+  virtual void looks_frameless_but_is_a_window(float min_width, float min_height) = 0;
   // Top-left corner to (x, y), desktop coordinates in logical points.
   virtual void place(float x, float y) = 0;
   // Moves by a drag's offset, y growing downwards.

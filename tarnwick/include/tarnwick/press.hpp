@@ -33,10 +33,9 @@ struct Around {
   void show_what_is_owned() const;
 };
 
-// Fills the panel when the handle gives it. A refill that changes the least
-// height of a shown panel makes the window take that height by itself; that
-// size is the shell's, never the person's, so it is taken as the size last
-// applied.
+// Fills the panel when the handle gives it. A refill that raises the least
+// height of a shown panel makes the window grow by itself; that size is the
+// shell's, never the person's, so it is taken as the size last applied.
 void refill(const PanelHandle& handle, const hosts_ui::panel::Panel& panel);
 
 // The panel window's size in logical points.

@@ -33,6 +33,9 @@ std::optional<bool> scheme_says(const QVariant& value) {
   return std::nullopt;
 }
 
+}  // namespace
+
+// What the desktop portal's colour scheme says, when there is a portal.
 std::optional<bool> portal_says() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return std::nullopt;
@@ -43,22 +46,11 @@ std::optional<bool> portal_says() {
   return scheme_says(reply.arguments().constFirst());
 }
 
-}  // namespace
-
 std::optional<bool> override_says(const char* value) {
   if (!value) return std::nullopt;
   if (std::strcmp(value, "dark") == 0) return true;
   if (std::strcmp(value, "light") == 0) return false;
   return std::nullopt;
-}
-
-bool system_is_dark() {
-  if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
-    return false;
-  }
-  if (const auto said = override_says(std::getenv("TARNWICK_APPEARANCE"))) return *said;
-  if (const auto said = portal_says()) return *said;
-  return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
 AppearanceWatch::AppearanceWatch(std::function<void()> changed) : changed_(std::move(changed)) {
@@ -73,3 +65,16 @@ void AppearanceWatch::setting_changed(const QString& group, const QString& key, 
 }
 
 }  // namespace tarnwick_qt
+
+namespace tarnwick {
+
+bool system_is_dark() {
+  if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    return false;
+  }
+  if (const auto said = tarnwick_qt::override_says(std::getenv("TARNWICK_APPEARANCE"))) return *said;
+  if (const auto said = tarnwick_qt::portal_says()) return *said;
+  return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+}  // namespace tarnwick

@@ -18,7 +18,7 @@ void QtNativeWindow::set_flag(Qt::WindowType flag, bool on) {
   if (wanted != now) window_->setFlags(wanted);
 }
 
-void QtNativeWindow::look_frameless_but_stay_a_window(float min_width, float min_height) {
+void QtNativeWindow::looks_frameless_but_is_a_window(float min_width, float min_height) {
   if (!exists()) return;
   Qt::WindowFlags flags = window_->flags();
   flags &= ~Qt::WindowType_Mask;

@@ -42,7 +42,7 @@ tarnwick::Platform system_platform() {
     return std::make_shared<QtNativeWindow>(quick_window_of(panel));
   };
   platform.later = [](std::function<void()> work) { QTimer::singleShot(0, qApp, std::move(work)); };
-  platform.system_is_dark = [] { return system_is_dark(); };
+  platform.system_is_dark = [] { return tarnwick::system_is_dark(); };
   platform.connect = []() -> std::shared_ptr<hosts_client::Ask> {
     return std::make_shared<tarnwick::OverChannel>(
         hosts_transport_macos::channel::NamedCaller::connect(hosts_identity_macos::identity::helper_label));

@@ -30,7 +30,7 @@ TEST(NativeWindow, DoesNothingUntilTheWindowExists) {
   QQuickWindow window;
   QtNativeWindow native(&window);
   EXPECT_FALSE(native.exists());
-  native.look_frameless_but_stay_a_window(320, 112);
+  native.looks_frameless_but_is_a_window(320, 112);
   native.above_others(true);
   native.place(40, 50);
   EXPECT_EQ(window.flags(), QQuickWindow().flags());
@@ -45,14 +45,14 @@ TEST(NativeWindow, AFramelessToolWindowThatFloatsWhilePinned) {
   ASSERT_TRUE(native.exists());
   EXPECT_TRUE(native.is_visible());
 
-  native.look_frameless_but_stay_a_window(320, 112.5f);
+  native.looks_frameless_but_is_a_window(320, 112.5f);
   EXPECT_EQ(window.flags() & Qt::WindowType_Mask, Qt::Tool) << "a tool window: no taskbar entry, no popup";
   EXPECT_TRUE(window.flags() & Qt::FramelessWindowHint);
   EXPECT_EQ(window.minimumSize(), QSize(320, 113));
 
   native.above_others(true);
   EXPECT_TRUE(window.flags() & Qt::WindowStaysOnTopHint);
-  native.look_frameless_but_stay_a_window(320, 112);
+  native.looks_frameless_but_is_a_window(320, 112);
   EXPECT_TRUE(window.flags() & Qt::WindowStaysOnTopHint) << "shaping again keeps the level";
   native.above_others(false);
   EXPECT_FALSE(window.flags() & Qt::WindowStaysOnTopHint);
@@ -71,15 +71,16 @@ TEST(Appearance, TheOverrideComesFirst) {
   const hosts_testing::ScopedEnv no_bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   {
     const hosts_testing::ScopedEnv dark("TARNWICK_APPEARANCE", "dark");
-    EXPECT_TRUE(system_is_dark());
+    EXPECT_TRUE(tarnwick::system_is_dark());
   }
   {
     const hosts_testing::ScopedEnv light("TARNWICK_APPEARANCE", "light");
-    EXPECT_FALSE(system_is_dark());
+    EXPECT_FALSE(tarnwick::system_is_dark());
   }
   const hosts_testing::ScopedEnv other("TARNWICK_APPEARANCE", "sepia");
   const bool palette_dark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-  EXPECT_EQ(system_is_dark(), palette_dark);
+  EXPECT_EQ(tarnwick::system_is_dark(), palette_dark);
+  EXPECT_EQ(portal_says(), std::nullopt);
   EXPECT_EQ(override_says(nullptr), std::nullopt);
   EXPECT_EQ(override_says("Dark"), std::nullopt);
 }
@@ -88,7 +89,7 @@ TEST(Appearance, OffTheApplicationsThreadItIsLight) {
   application();
   const hosts_testing::ScopedEnv dark("TARNWICK_APPEARANCE", "dark");
   bool seen = true;
-  std::thread([&] { seen = system_is_dark(); }).join();
+  std::thread([&] { seen = tarnwick::system_is_dark(); }).join();
   EXPECT_FALSE(seen);
 }
 

@@ -4,7 +4,7 @@
 
 namespace tarnwick_testing {
 
-void RecordingNative::look_frameless_but_stay_a_window(float min_width, float min_height) {
+void RecordingNative::looks_frameless_but_is_a_window(float min_width, float min_height) {
   log_.push_back({"native.frameless", fmt::format("({}, {})", min_width, min_height)});
 }
 

@@ -60,10 +60,10 @@ class Ink : public QObject {
   // The colour at this place of the table in the current look.
   QColor at(std::size_t place) const { return dark_ ? dark_values_[place] : light_values_[place]; }
 
-#define HOSTS_UI_QT_INK_COLOUR(name)                             \
-  QColor name() const {                                          \
-    static const std::size_t place = Ink::place_of(#name);       \
-    return at(place);                                            \
+#define HOSTS_UI_QT_INK_COLOUR(name)                       \
+  QColor name() const {                                    \
+    static const std::size_t place = Ink::place_of(#name); \
+    return at(place);                                      \
   }
   HOSTS_UI_QT_INK_COLOUR(accent)
   HOSTS_UI_QT_INK_COLOUR(accent_tint)

@@ -20,7 +20,8 @@ namespace hosts_ui_qt {
 std::expected<std::shared_ptr<QQmlEngine>, hosts_ui::window::PlatformError> shared_engine();
 
 // Builds the window component at `url`, not yet shown; the caller owns it.
-std::expected<QQuickWindow*, hosts_ui::window::PlatformError> load_window(QQmlEngine& engine, const QUrl& url);
+std::expected<QQuickWindow*, hosts_ui::window::PlatformError> load_window(QQmlEngine& engine,
+                                                                          const QUrl& url);
 
 // The family the markup asks for when it wants hosts-file lines monospaced.
 inline constexpr const char* monospace_family = "Menlo";

@@ -9,12 +9,19 @@
 #include <functional>
 #include <optional>
 
+namespace tarnwick {
+
+// Off the application's thread: false.
+bool system_is_dark();
+
+}  // namespace tarnwick
+
 namespace tarnwick_qt {
 
 // "dark" or "light" in the override; none for anything else.
 std::optional<bool> override_says(const char* value);
-
-bool system_is_dark();
+// What the desktop portal's colour scheme says; none without a portal or a preference.
+std::optional<bool> portal_says();
 
 // Calls `changed` each time the portal says the colour scheme changed.
 class AppearanceWatch : public QObject {

@@ -16,7 +16,7 @@ class QtNativeWindow final : public tarnwick::NativeWindow {
 
   bool exists() const override;
   bool is_visible() const override;
-  void look_frameless_but_stay_a_window(float min_width, float min_height) override;
+  void looks_frameless_but_is_a_window(float min_width, float min_height) override;
   void place(float x, float y) override;
   void nudge(float dx, float dy) override;
   void above_others(bool above) override;

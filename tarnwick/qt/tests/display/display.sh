@@ -81,12 +81,15 @@ shot shown
 eval "$(xdotool getwindowgeometry --shell "$window")"
 click $((X + 160)) $((Y + 54))
 until_true 10 sh -c "! cmp -s /etc/hosts '$out/hosts-before'" || fail "the hosts file never changed"
-sleep 0.4
+# The answer is journalled just before the panel is refilled and the report shown.
+until_true 10 grep -q "Z Applied\$" "$home/Library/Logs/Tarnwick/tarnwick.log" || fail "the press was never answered"
+sleep 0.5
 cp /etc/hosts "$out/hosts-applied"
 shot applied
 
 # A click on the other window takes the unpinned panel away.
 click 250 560
+until_true 5 test "$(map_state "$window")" = IsUnMapped || true
 map_state "$window" >"$out/unpinned-after-click"
 shot unpinned
 
@@ -102,8 +105,18 @@ click 250 560
 facts "$window" >"$out/pinned-facts"
 shot pinned
 
+# A right click opens the menu; its last item, Quit, ends the application.
+xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
+sleep 0.6
+shot menu
+xdotool key Up Return
+until_true 10 sh -c "! kill -0 $application" || fail "Quit did not end the application"
+status=0
+wait "$application" || status=$?
+echo "$status" >"$out/quit-status"
+
 # The journals are whole once their programs have stopped.
-kill "$application" "$helper"
-wait "$application" "$helper" 2>/dev/null || true
+kill "$helper"
+wait "$helper" 2>/dev/null || true
 cp "$home/Library/Logs/Tarnwick/tarnwick.log" "$out/tarnwick.log"
 cp /var/db/tarnwick/helper.log "$out/helper.log"

@@ -2,7 +2,8 @@
 // the real helper in the private sandbox: the panel drops under the status
 // item, frameless and above others; a click on a set row changes the
 // sandbox's hosts file and the report box shows an applied report; a click
-// on another window takes the unpinned panel away, not the pinned one.
+// on another window takes the unpinned panel away, not the pinned one; the
+// menu's Quit ends the application with status 0.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,8 @@ TEST(Display, ThePanelUnderTheStatusItemAndAPressThroughTheHelper) {
   const std::string pinned = read_file(out / "pinned-facts");
   EXPECT_EQ(line_of(pinned, "map"), "map IsViewable") << pinned;
   EXPECT_NE(line_of(pinned, "state").find("_NET_WM_STATE_ABOVE"), std::string::npos) << pinned;
+
+  EXPECT_EQ(read_file(out / "quit-status"), "0\n") << "the menu's Quit";
 }
 
 }  // namespace

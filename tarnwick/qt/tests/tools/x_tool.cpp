@@ -8,7 +8,8 @@
 //   x_tool facts WINDOW
 //                      the window's map state, its window type, its
 //                      _NET_WM_STATE atoms and its frame decorations, one
-//                      "key value..." line each.
+//                      "key value..." line each; "map gone" for a window
+//                      that no longer exists.
 // The first two run until they are killed.
 
 #include <X11/Xatom.h>
@@ -131,9 +132,18 @@ std::vector<unsigned long> items(Display* display, Window window, const char* pr
   return found;
 }
 
+// A window that is gone is a fact like any other, not the end of the tool.
+int ignore_errors(Display*, XErrorEvent*) {
+  return 0;
+}
+
 int facts(Display* display, Window window) {
+  XSetErrorHandler(ignore_errors);
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  if (!XGetWindowAttributes(display, window, &attributes)) {
+    std::printf("map gone\n");
+    return 0;
+  }
   std::printf("map %s\n", attributes.map_state == IsViewable     ? "IsViewable"
                           : attributes.map_state == IsUnviewable ? "IsUnviewable"
                                                                  : "IsUnMapped");

@@ -19,7 +19,7 @@ class RecordingNative : public tarnwick::NativeWindow {
   // Logged as "native.frameless" with "(320, 112)", "native.place" with
   // "(x, y)", "native.nudge" with "(dx, dy)", "native.above" with "true" or
   // "false" and "native.forward" with nothing.
-  void look_frameless_but_stay_a_window(float min_width, float min_height) override;
+  void looks_frameless_but_is_a_window(float min_width, float min_height) override;
   void place(float x, float y) override;
   void nudge(float dx, float dy) override;
   void above_others(bool above) override;
