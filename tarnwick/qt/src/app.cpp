@@ -11,6 +11,7 @@
 #include "tarnwick/start.hpp"
 #include "tarnwick_qt/appearance.hpp"
 #include "tarnwick_qt/platform.hpp"
+#include "tarnwick_qt/settings_shell.hpp"
 
 namespace tarnwick {
 namespace {
@@ -52,7 +53,9 @@ int main(int argc, char** argv) {
   hosts_tray_qt::TrayShell tray;
 
   Platform platform = tarnwick_qt::system_platform();
+  const auto settings = tarnwick_qt::give_settings(platform);
   Started started = prepare(arguments, platform);
+  settings->reach(started);
   if (arguments.has("--preview")) {
     tarnwick_qt::not_built_yet("--preview");
     return 0;
