@@ -309,6 +309,24 @@ TEST_F(SettingsShell, UnregisteringThatFailsIsSaidButTheFilesGoAnyway) {
   EXPECT_EQ(left, 0);
 }
 
+TEST_F(SettingsShell, InstallingTheCommandTwiceUpdatesIt) {
+  const auto folder = home.path() / ".local" / "bin";
+  const hosts_testing::ScopedEnv path("PATH", folder.string() + ":/usr/bin:/bin");
+  const hosts_testing::ScopedEnv shell("SHELL", "/bin/bash");
+  RecordingSettings& window = open();
+  window.click_install_command_line();
+  const std::string launcher = (folder / "tarnwick").string();
+  EXPECT_EQ(window.command_line_said,
+            "Installed the command at " + launcher + ". Its directory is already on your PATH.");
+  EXPECT_EQ(journal().back(), "the command line was asked to install itself");
+  EXPECT_NE(hosts_testing::read_file(folder / "tarnwick").find("/usr/local/bin/tarnwick-cli"),
+            std::string::npos)
+      << "the launcher points at the tool beside the running executable";
+  window.click_install_command_line();
+  EXPECT_EQ(window.command_line_said,
+            "Updated the command at " + launcher + ". Its directory is already on your PATH.");
+}
+
 TEST_F(SettingsShell, CheckNowShowsBusyThenTheAnswerThroughTheLoop) {
   script->texts.push_back(
       std::string("version = \"9.0.0\"\narchive = \"https://updates.tarnwick.example/9.zip\"\n"));
