@@ -235,9 +235,8 @@ void wire_settings(const std::shared_ptr<SettingsWindow>& window, const std::sha
       return true;
     }
     slot->removal = hosts_ui::settings::NotAsked{};
-    // The handler may be the window's last keeper besides the slot: let the
-    // toolkit finish the close before the window goes.
-    const auto closing = std::move(slot->window);
+    // With the slot's handle gone the window goes; the toolkit side defers
+    // its own teardown past this close.
     slot->window.reset();
     return true;
   });
