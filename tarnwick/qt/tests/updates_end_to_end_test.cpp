@@ -227,5 +227,8 @@ int main(int argc, char** argv) {
   qputenv("FONTCONFIG_FILE", TEST_FONTS);
   std::unique_ptr<QGuiApplication> application;
   if (!GTEST_FLAG_GET(list_tests)) application = std::make_unique<QGuiApplication>(argc, argv);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  // The windows the tests let go are deleted later, which is now.
+  if (application) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return status;
 }
