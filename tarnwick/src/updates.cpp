@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "hosts_base/stop.hpp"
+#include "hosts_base/text.hpp"
 #include "hosts_identity_macos/identity.hpp"
 #include "hosts_identity_macos/signature.hpp"
 #include "hosts_journal/journal.hpp"
@@ -93,7 +94,9 @@ void install(const std::shared_ptr<UpdatesSlot>& updates, const std::optional<We
     tell_the_window(updating, window, std::string(hosts_ui::updates::not_in_a_package));
     return;
   }
-  note(fmt::format("installing {} over {}", answer->version, bundle->string()));
+  // The version comes from the feed: quoted, so that no line end in it can
+  // write a journal line of its own.
+  note(fmt::format("installing {} over {}", hosts_base::quoted(answer->version), bundle->string()));
   const auto fetcher = updating.fetcher();
   AsTheHelperWould judge;
   RegisterAgain reregister(updating.registration);

@@ -16,6 +16,7 @@
 #include "code_signing/keys.hpp"
 #include "code_signing/seal.hpp"
 #include "hosts_identity_macos/identity.hpp"
+#include "hosts_paths/paths.hpp"
 #include "hosts_testing/testing.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
 #include "hosts_ui_qt/settings.hpp"
@@ -210,6 +211,11 @@ TEST(SettingsUpdates, CheckNowShowsTheOfferAndInstallReplacesTheBundle) {
   EXPECT_EQ(hosts_update::mine::bundle_version_of(bundle / "Contents/MacOS/Tarnwick"), "0.2.0");
   EXPECT_EQ(hosts_update_testing::snapshot(bundle), hosts_update_testing::snapshot(offered));
   EXPECT_EQ(registration.registered, 1) << "the helper was registered again after the swap";
+  const std::string journal = hosts_testing::read_file(hosts_paths::journal_file());
+  EXPECT_NE(journal.find("Z installing \"0.2.0\" over " + bundle.string() + "\n"), std::string::npos)
+      << journal;
+  EXPECT_NE(journal.find("Z the downloaded package: Satisfied\n"), std::string::npos) << journal;
+  EXPECT_NE(journal.find("Z the update went: success\n"), std::string::npos) << journal;
   ASSERT_TRUE(serve_until([&] { return !updates->one_at_a_time.running(); }));
   EXPECT_TRUE(window->show().has_value());
 }
