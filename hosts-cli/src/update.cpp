@@ -106,11 +106,7 @@ std::string why(const hosts_update::state::Reason& reason) {
 }
 
 std::string running_version(const std::filesystem::path& executable) {
-  const auto contents = executable.parent_path().parent_path();
-  if (contents.empty()) return "";
-  const auto text = hosts_base::read_file(contents / "Info.plist", hosts_base::Links::Follow);
-  if (!text) return "";
-  return hosts_update::mine::version_from_property_list(*text).value_or("");
+  return hosts_update::mine::bundle_version_of(executable).value_or("");
 }
 
 CommandOutcome perform_update(hosts_update::fetch::Fetch& fetcher, hosts_update::install::Judge& judge,

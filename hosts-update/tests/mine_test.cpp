@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "hosts_testing/testing.hpp"
+
 namespace {
 
 using hosts_update::mine::package_of;
@@ -62,6 +64,33 @@ TEST(VersionFromPropertyList, TakesTheNextStringAfterTheKey) {
   // The search does not parse: whatever string comes next is taken.
   EXPECT_EQ(version_from_property_list("<key>CFBundleShortVersionString</key><true/><string>2.0</string>"),
             "2.0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BundleVersionOf, ReadsThePropertyListTwoFoldersAboveTheExecutable) {
+  namespace fs = std::filesystem;
+  const hosts_testing::TempDir dir;
+  const fs::path bundle = dir / "Tarnwick.app";
+  fs::create_directories(bundle / "Contents/MacOS");
+  hosts_testing::write_file(bundle / "Contents/Info.plist",
+                            "<dict><key>CFBundleShortVersionString</key><string>0.3.1</string></dict>");
+  fs::create_directories(dir / "bare/Contents/MacOS");
+  hosts_testing::write_file(dir / "bare/Contents/Info.plist", "<dict><key>CFBundleVersion</key></dict>");
+  fs::create_directories(dir / "folder/Contents/Info.plist");
+  fs::create_directories(dir / "folder/Contents/MacOS");
+
+  using hosts_update::mine::bundle_version_of;
+  EXPECT_EQ(bundle_version_of(bundle / "Contents/MacOS/Tarnwick"), "0.3.1");
+  // Only the folders are looked at: the executable itself need not exist.
+  EXPECT_EQ(bundle_version_of(bundle / "Contents/MacOS/not-there"), "0.3.1");
+  EXPECT_EQ(bundle_version_of(dir / "bare/Contents/MacOS/Tarnwick"), std::nullopt) << "no version in it";
+  EXPECT_EQ(bundle_version_of(dir / "folder/Contents/MacOS/Tarnwick"), std::nullopt) << "not a file";
+  EXPECT_EQ(bundle_version_of(dir / "Tarnwick.app/Tarnwick"), std::nullopt) << "no property list there";
+  EXPECT_EQ(bundle_version_of("Tarnwick"), std::nullopt);
+  EXPECT_EQ(bundle_version_of(""), std::nullopt);
 }
 
 }  // namespace

@@ -18,4 +18,9 @@ std::optional<std::filesystem::path> package_of(const std::filesystem::path& exe
 // property-list parser.
 std::optional<std::string> version_from_property_list(std::string_view text);
 
+// The version in the Info.plist two folders above an executable, as a bundle
+// lays it out (Contents/MacOS/<name> beside Contents/Info.plist); none when
+// there are no such folders, the file cannot be read or holds no version.
+std::optional<std::string> bundle_version_of(const std::filesystem::path& executable);
+
 }  // namespace hosts_update::mine

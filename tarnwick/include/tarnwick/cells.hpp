@@ -16,8 +16,10 @@
 #include "hosts_transport_macos/channel.hpp"
 #include "hosts_tray/placement.hpp"
 #include "hosts_ui/panel_window.hpp"
+#include "hosts_ui/settings.hpp"
 #include "hosts_update/state.hpp"
 #include "tarnwick/native.hpp"
+#include "tarnwick/updates_lock.hpp"
 
 namespace tarnwick {
 
@@ -94,13 +96,14 @@ struct EditorSlot {
 };
 
 struct SettingsSlot {
+  hosts_ui::settings::RemovalStage removal;
   std::shared_ptr<OpenWindow> window;
   bool removed = false;
 };
 
 // Shared with the update threads.
 struct UpdatesSlot {
-  std::mutex lock;
+  UpdatesLock lock;
   hosts_update::state::Knowledge knowledge;
   hosts_update::state::OneAtATime one_at_a_time;
 };

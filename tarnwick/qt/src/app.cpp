@@ -12,6 +12,7 @@
 #include "tarnwick_qt/appearance.hpp"
 #include "tarnwick_qt/editor_opening.hpp"
 #include "tarnwick_qt/platform.hpp"
+#include "tarnwick_qt/settings_shell.hpp"
 
 namespace tarnwick {
 namespace {
@@ -61,8 +62,10 @@ int main(int argc, char** argv) {
   Platform platform = tarnwick_qt::system_platform();
   const tarnwick_qt::EditorOpening editor;
   platform.open_editor = editor.opener();
+  const auto settings = tarnwick_qt::give_settings(platform);
   Started started = prepare(arguments, platform);
   editor.reach(started);
+  settings->reach(started);
   if (arguments.has("--preview")) {
     tarnwick_qt::not_built_yet("--preview");
     return 0;

@@ -57,10 +57,7 @@ tarnwick::Platform system_platform() {
                                     hosts_tray::shell::OnChosen) {};
   platform.quit = [] { end_at_once(); };
   platform.open_editor = [] { not_built_yet("Editor"); };
-  platform.open_settings = [] { not_built_yet("Settings"); };
-  platform.ask_about_updates = [](std::shared_ptr<tarnwick::UpdatesSlot>) {
-    not_built_yet("the update check");
-  };
+  // The Settings choice and the automatic update check: give_settings.
   return platform;
 }
 

@@ -1,0 +1,55 @@
+// Where the programs keep their files: for each place a line saying what
+// lies there and the path under it.
+import QtQuick
+import Tarnwick.Ink 1.0
+
+Column {
+    id: list
+
+    required property Ink ink
+    property var places: []
+
+    width: parent ? parent.width : 0
+    spacing: 14
+
+    SectionHeading {
+        objectName: "places_heading"
+        ink: list.ink
+        text: "Where the product keeps things"
+    }
+
+    Repeater {
+        objectName: "places"
+        model: list.places
+
+        Column {
+            required property int index
+            required property var modelData
+
+            objectName: "place_" + index
+            width: list.width
+            spacing: 0
+
+            Text {
+                objectName: "place_what"
+                width: list.width
+                text: modelData.what
+                font.pixelSize: 11
+                color: list.ink.text_soft
+                wrapMode: Text.NoWrap
+                elide: Text.ElideNone
+                verticalAlignment: Text.AlignTop
+                textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            PathField {
+                objectName: "place_path"
+                width: list.width
+                ink: list.ink
+                text: modelData.path
+            }
+        }
+    }
+}

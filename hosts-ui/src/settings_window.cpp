@@ -1,0 +1,102 @@
+#include "hosts_ui/settings_window.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+namespace hosts_ui::window {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+std::vector<SettingsPlace> rows_of(const std::vector<settings::Place>& places) {
+  std::vector<SettingsPlace> rows;
+  rows.reserve(places.size());
+  for (const settings::Place& place : places) rows.push_back({place.path, place.what});
+  return rows;
+}
+
+std::string said_of(const settings::RemovalStage& stage) {
+  const auto* said = std::get_if<settings::Said>(&stage);
+  return said ? said->text : std::string();
+}
+
+}  // namespace
+
+std::shared_ptr<SettingsWindow> WeakSettings::upgrade() const {
+  if (std::this_thread::get_id() != thread_) return nullptr;
+  return window_.lock();
+}
+
+float settings_height(std::size_t places, bool command_line_offered, const settings::RemovalStage& stage) {
+  const double left = command_line_offered ? 406 : 316;
+  const double extra = std::visit(Overloaded{
+                                      [](const settings::NotAsked&) { return 74.0; },
+                                      [](const settings::Asked&) { return 330.0; },
+                                      [](const settings::Said&) { return 176.0; },
+                                  },
+                                  stage);
+  const double right = 34.0 * static_cast<double>(places) + 46 + extra;
+  return static_cast<float>(std::max(left, right) + 32);
+}
+
+std::expected<std::shared_ptr<SettingsWindow>, PlatformError> settings(const MakeSettings& make,
+                                                                       const settings::SettingsView& view) {
+  auto made = make();
+  if (!made) return std::unexpected(made.error());
+  SettingsWindow& window = **made;
+  namespace login = hosts_registration::login;
+  const auto* unavailable = std::get_if<login::Unavailable>(&view.launch);
+
+  window.set_window_height(settings_height(view.places.size(), view.command_line_offered, view.removal));
+  window.set_reset_system(view.reset_system);
+  window.set_reset_browsers(view.reset_browsers);
+  window.set_launch_on(std::holds_alternative<login::On>(view.launch));
+  window.set_launch_available(unavailable == nullptr);
+  window.set_launch_because(unavailable ? unavailable->because : std::string());
+  window.set_places(rows_of(view.places));
+  window.set_dropped(view.dropped);
+  window.set_updates_on(view.updates_on);
+  window.set_updates_said(view.updates_said.value_or(""));
+  window.set_updates_offered(view.updates_offered);
+  window.set_version_said(view.version ? "You have " + *view.version
+                                       : "This copy cannot say which version it is");
+  window.set_command_line_offered(view.command_line_offered);
+  window.set_command_line_said(view.command_line_said);
+  show_removing(window, view.removal);
+  return made;
+}
+
+void show_removing(SettingsWindow& window, const settings::RemovalStage& stage) {
+  window.set_removal_caveat(std::string(removal_caveat));
+  // The height is that of a fresh window's view: the five places and the
+  // command line, whatever this window shows.
+  const auto fresh = settings::SettingsView::of(window.get_reset_system(), window.get_reset_browsers(),
+                                                hosts_registration::login::Off{});
+  const float height = settings_height(fresh.places.size(), fresh.command_line_offered, stage);
+  window.set_window_height(height);
+  PlatformWindow& platform = window.window();
+  const double width = std::max(platform.size().width / platform.scale_factor(), 1.0);
+  platform.set_size(width, height);
+  window.set_removal_stage(settings::stage_number(stage));
+  window.set_removal_said(said_of(stage));
+
+  // With some fonts the formula leaves too little room: where the content
+  // now shown needs more, the window grows to it.
+  const float needed = std::ceil(window.content_height());
+  if (needed > height) {
+    window.set_window_height(needed);
+    platform.set_size(width, needed);
+  }
+}
+
+void dress_settings(SettingsWindow& window, bool dark) {
+  window.set_dark(dark);
+}
+
+}  // namespace hosts_ui::window

@@ -1,0 +1,46 @@
+#include "tarnwick_qt/settings_shell.hpp"
+
+#include "hosts_ui_qt/quick_platform_window.hpp"
+#include "hosts_ui_qt/settings.hpp"
+#include "hosts_update/fetch.hpp"
+#include "tarnwick_qt/native_window.hpp"
+#include "tarnwick_qt/updates_poster.hpp"
+
+namespace tarnwick_qt {
+
+void SettingsCells::reach(const tarnwick::Started& started) {
+  slot = started.settings;
+  client = started.around.switching;
+  updates = started.updates;
+}
+
+tarnwick::SettingsSystem settings_system(const tarnwick::Platform& platform) {
+  tarnwick::SettingsSystem system = tarnwick::SettingsSystem::of_the_system();
+  system.make = [] { return hosts_ui_qt::make_settings(); };
+  system.system_is_dark = platform.system_is_dark;
+  system.bring_forward = [](hosts_ui::window::SettingsWindow& window) {
+    auto* quick = dynamic_cast<hosts_ui_qt::QuickPlatformWindow*>(&window.window());
+    QtNativeWindow(quick ? quick->quick_window() : nullptr).bring_forward();
+  };
+  system.leave = platform.quit;
+  // Before the first update thread starts.
+  hosts_update::fetch::prepare();
+  system.updating = tarnwick::Updating::of_the_system(ui_loop_poster());
+  system.updating.registration = platform.registration;
+  return system;
+}
+
+std::shared_ptr<SettingsCells> give_settings(tarnwick::Platform& platform) {
+  auto cells = std::make_shared<SettingsCells>();
+  const auto system = std::make_shared<tarnwick::SettingsSystem>(settings_system(platform));
+  platform.open_settings = [cells, system] {
+    if (cells->slot && cells->updates)
+      tarnwick::open_settings(cells->slot, cells->client, cells->updates, *system);
+  };
+  platform.ask_about_updates = [system](std::shared_ptr<tarnwick::UpdatesSlot> updates) {
+    tarnwick::ask_about_updates(std::move(updates), std::nullopt, system->updating);
+  };
+  return cells;
+}
+
+}  // namespace tarnwick_qt
