@@ -2,22 +2,13 @@
 
 #include <utility>
 
+#include "hosts_base/overloaded.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_registration/login.hpp"
 #include "hosts_registration/standing.hpp"
 
 namespace hosts_registration {
-namespace {
-
-template <class... Cases>
-struct Overloaded : Cases... {
-  using Cases::operator()...;
-};
-template <class... Cases>
-Overloaded(Cases...) -> Overloaded<Cases...>;
-
-
-}  // namespace
+using hosts_base::Overloaded;
 
 namespace standing {
 

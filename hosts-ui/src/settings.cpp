@@ -4,18 +4,14 @@
 
 #include <filesystem>
 
+#include "hosts_base/overloaded.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_paths/paths.hpp"
 
 namespace hosts_ui::settings {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using hosts_base::Overloaded;
 
 // Paths are bytes; the window shows text.
 std::string shown(const std::filesystem::path& path) {

@@ -4,15 +4,12 @@
 #include <cmath>
 #include <variant>
 
+#include "hosts_base/overloaded.hpp"
+
 namespace hosts_ui::window {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using hosts_base::Overloaded;
 
 std::vector<SettingsPlace> rows_of(const std::vector<settings::Place>& places) {
   std::vector<SettingsPlace> rows;

@@ -2,15 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "hosts_base/overloaded.hpp"
+
 namespace hosts_ui::updates {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using hosts_base::Overloaded;
 
 namespace state = hosts_update::state;
 namespace install = hosts_update::install;

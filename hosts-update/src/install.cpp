@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "hosts_base/io.hpp"
+#include "hosts_base/overloaded.hpp"
 #include "hosts_update/unpack.hpp"
 
 namespace hosts_update::install {
@@ -14,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using hosts_base::Overloaded;
 
 bool is_real_folder(const fs::path& path) {
   struct stat info;

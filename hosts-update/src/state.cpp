@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "hosts_base/io.hpp"
+#include "hosts_base/overloaded.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_toml/emitter.hpp"
 #include "hosts_update/version.hpp"
@@ -14,12 +15,7 @@
 namespace hosts_update::state {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using hosts_base::Overloaded;
 
 // Each key may be absent; present, it must have its type and a time may not
 // lie before 1970. The values are plain 64-bit integers, so a huge one reads
