@@ -6,8 +6,6 @@
 // without the HTTPS client library says which library it lacks.
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,8 +19,6 @@
 #include "hosts_paths/paths.hpp"
 #include "hosts_testing/testing.hpp"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,24 +29,8 @@ using hosts_testing::write_file;
 
 const fs::path programs = BUNDLE_PROGRAMS;
 
-// Runs a program to its end with its output in a file; its exit status, or
-// -1 when it did not exit.
 int run(const std::vector<std::string>& words, const fs::path& output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<std::string> copies = words;
-  std::vector<char*> argv;
-  for (auto& word : copies) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return hosts_testing::run_to_file(words, output);
 }
 
 std::string sets_file(bool dev_on) {

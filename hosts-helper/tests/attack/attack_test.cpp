@@ -4,10 +4,8 @@
 // served.
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,8 +16,6 @@
 
 #include "hosts_core/block.hpp"
 #include "hosts_testing/testing.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -34,21 +30,7 @@ const fs::path tools = ATTACK_PROGRAMS;
 constexpr uid_t nobody = 65534;
 
 int run(const std::vector<std::string>& words, const fs::path& output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<std::string> copies = words;
-  std::vector<char*> argv;
-  for (auto& word : copies) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return hosts_testing::run_to_file(words, output);
 }
 
 std::string entries_of(const std::vector<std::string>& lines) {

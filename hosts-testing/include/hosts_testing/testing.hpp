@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hosts_testing {
 
@@ -52,5 +53,9 @@ class TempHome {
 
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string read_file(const std::filesystem::path& path);
+
+// Runs a program (the first word, a path) to its end with its standard output
+// and error in a file; its exit status, or -1 when it did not start or exit.
+int run_to_file(const std::vector<std::string>& words, const std::filesystem::path& output);
 
 }  // namespace hosts_testing
