@@ -1,5 +1,7 @@
 #include "editor_port.hpp"
 
+#include "relay.hpp"
+
 #include <QCloseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -64,13 +66,6 @@ QQuickItem* entry_row(QQuickItem* from, int row) {
     if (QQuickItem* found = entry_row(child, row)) return found;
   }
   return nullptr;
-}
-
-QStringList qt_strings(const std::vector<std::string>& lines) {
-  QStringList list;
-  list.reserve(static_cast<qsizetype>(lines.size()));
-  for (const auto& line : lines) list.push_back(QString::fromStdString(line));
-  return list;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "quick_panel.hpp"
 
+#include "relay.hpp"
+
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QStringList>
@@ -36,34 +38,6 @@ void PanelRelay::settings_chosen() {
 void PanelRelay::quit_chosen() {
   if (quit_chosen_handler) quit_chosen_handler();
 }
-
-namespace {
-
-// Connects the root's signal of this name to the relay's slot of the same name.
-bool relay_signal(QObject& root, PanelRelay& relay, const char* name) {
-  const QMetaObject* from = root.metaObject();
-  for (int at = 0; at < from->methodCount(); ++at) {
-    const QMetaMethod signal = from->method(at);
-    if (signal.methodType() != QMetaMethod::Signal || signal.name() != name) continue;
-    const QMetaObject* to = relay.metaObject();
-    for (int slot_at = 0; slot_at < to->methodCount(); ++slot_at) {
-      const QMetaMethod slot = to->method(slot_at);
-      if (slot.methodType() == QMetaMethod::Slot && slot.name() == name) {
-        return static_cast<bool>(QObject::connect(&root, signal, &relay, slot));
-      }
-    }
-  }
-  return false;
-}
-
-QStringList qt_strings(const std::vector<std::string>& lines) {
-  QStringList list;
-  list.reserve(static_cast<qsizetype>(lines.size()));
-  for (const auto& line : lines) list.push_back(QString::fromStdString(line));
-  return list;
-}
-
-}  // namespace
 
 std::expected<std::shared_ptr<QuickPanel>, PlatformError> QuickPanel::make() {
   auto engine = shared_engine();

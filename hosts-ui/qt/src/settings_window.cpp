@@ -1,5 +1,7 @@
 #include "settings_window.hpp"
 
+#include "relay.hpp"
+
 #include <QEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -26,23 +28,6 @@ void invoke(const Handler& handler, Args... args) {
   if (!handler) return;
   Handler running = handler;
   running(args...);
-}
-
-// Connects the root's signal of this name to the relay's slot of the same name.
-bool relay_signal(QObject& root, SettingsRelay& relay, const char* name) {
-  const QMetaObject* from = root.metaObject();
-  for (int at = 0; at < from->methodCount(); ++at) {
-    const QMetaMethod signal = from->method(at);
-    if (signal.methodType() != QMetaMethod::Signal || signal.name() != name) continue;
-    const QMetaObject* to = relay.metaObject();
-    for (int slot_at = 0; slot_at < to->methodCount(); ++slot_at) {
-      const QMetaMethod slot = to->method(slot_at);
-      if (slot.methodType() == QMetaMethod::Slot && slot.name() == name) {
-        return static_cast<bool>(QObject::connect(&root, signal, &relay, slot));
-      }
-    }
-  }
-  return false;
 }
 
 QString qt_text(const std::string& text) {
