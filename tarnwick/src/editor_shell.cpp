@@ -242,26 +242,58 @@ void beside_the_typing(const EditorHandle& handle, const EditorSlot& slot, const
 
 void wire_editor(const std::shared_ptr<EditorWindow>& editor, const std::shared_ptr<EditorSlot>& slot,
                  const Around& around) {
-  const Wiring wiring{slot, around};
-  // The window's own handlers must not keep it alive: only the slot does.
+  // The window's own handlers must keep neither it nor the slot that holds
+  // it alive: they reach the slot through a weak handle.
+  const std::weak_ptr<EditorSlot> weak = slot;
+  const auto wired = [weak, around]() -> std::optional<Wiring> {
+    if (auto held = weak.lock()) return Wiring{std::move(held), around};
+    return std::nullopt;
+  };
   const EditorHandle handle(editor);
   EditorWindow& window = *editor;
-  window.on_set_chosen([wiring](int id) { wiring.set_chosen(id); });
-  window.on_set_added([wiring] { wiring.set_added(); });
-  window.on_set_removed([wiring](int id) { wiring.set_removed(id); });
-  window.on_set_reordered([wiring](int from, int to) { wiring.set_reordered(from, to); });
-  window.on_entry_reordered([wiring](int from, int to) { wiring.entry_reordered(from, to); });
-  window.on_entry_moved_to_set(
-      [wiring, handle](int entry, int set_id) { wiring.entry_moved_to_set(handle, entry, set_id); });
-  window.on_undo_removal([wiring] { wiring.undo_removal(); });
-  window.on_entry_added([wiring] { wiring.entry_added(); });
-  window.on_entry_toggled([wiring, handle](int entry) { wiring.entry_toggled(handle, entry); });
-  window.on_entry_removed([wiring](int entry) { wiring.entry_removed(entry); });
-  window.on_entry_edited(
-      [wiring, handle](int entry, std::string text) { wiring.entry_edited(handle, entry, std::move(text)); });
-  window.on_name_edited([wiring, handle](std::string text) { wiring.name_edited(handle, std::move(text)); });
-  window.on_editing_finished([wiring] { wiring.editing_finished(); });
-  window.on_close_requested([wiring] { return wiring.close_requested(); });
+  window.on_set_chosen([wired](int id) {
+    if (const auto wiring = wired()) wiring->set_chosen(id);
+  });
+  window.on_set_added([wired] {
+    if (const auto wiring = wired()) wiring->set_added();
+  });
+  window.on_set_removed([wired](int id) {
+    if (const auto wiring = wired()) wiring->set_removed(id);
+  });
+  window.on_set_reordered([wired](int from, int to) {
+    if (const auto wiring = wired()) wiring->set_reordered(from, to);
+  });
+  window.on_entry_reordered([wired](int from, int to) {
+    if (const auto wiring = wired()) wiring->entry_reordered(from, to);
+  });
+  window.on_entry_moved_to_set([wired, handle](int entry, int set_id) {
+    if (const auto wiring = wired()) wiring->entry_moved_to_set(handle, entry, set_id);
+  });
+  window.on_undo_removal([wired] {
+    if (const auto wiring = wired()) wiring->undo_removal();
+  });
+  window.on_entry_added([wired] {
+    if (const auto wiring = wired()) wiring->entry_added();
+  });
+  window.on_entry_toggled([wired, handle](int entry) {
+    if (const auto wiring = wired()) wiring->entry_toggled(handle, entry);
+  });
+  window.on_entry_removed([wired](int entry) {
+    if (const auto wiring = wired()) wiring->entry_removed(entry);
+  });
+  window.on_entry_edited([wired, handle](int entry, std::string text) {
+    if (const auto wiring = wired()) wiring->entry_edited(handle, entry, std::move(text));
+  });
+  window.on_name_edited([wired, handle](std::string text) {
+    if (const auto wiring = wired()) wiring->name_edited(handle, std::move(text));
+  });
+  window.on_editing_finished([wired] {
+    if (const auto wiring = wired()) wiring->editing_finished();
+  });
+  window.on_close_requested([wired] {
+    const auto wiring = wired();
+    return wiring ? wiring->close_requested() : true;
+  });
 }
 
 void open_editor(const std::shared_ptr<EditorSlot>& slot, const Around& around,
