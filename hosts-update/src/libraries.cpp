@@ -17,79 +17,51 @@ std::string loader_words(const char* fallback) {
   return words != nullptr ? std::string(words) : std::string(fallback);
 }
 
-// Fills one slot of a table; once a name is missing the rest are skipped.
-class Filler {
- public:
-  explicit Filler(const char* library) {
-    auto opened = open(library);
-    if (opened) {
-      library_ = *opened;
-    } else {
-      fault_ = std::move(opened.error());
-    }
-  }
-
-  template <typename Function>
-  Filler& take(Function& slot, const char* name) {
-    if (fault_.empty()) {
-      auto found = find(library_, name);
-      if (found) {
-        slot = reinterpret_cast<Function>(*found);
-      } else {
-        fault_ = std::move(found.error());
-      }
-    }
-    return *this;
-  }
-
-  template <typename Table>
-  std::expected<Table, std::string> done(const Table& table) const {
-    if (!fault_.empty()) return std::unexpected(fault_);
-    return table;
-  }
-
- private:
-  void* library_ = nullptr;
-  std::string fault_;
+// One slot of a table and the name of the function that fills it.
+template <typename Table, typename Function>
+struct Slot {
+  Function Table::*member;
+  const char* name;
 };
 
-std::expected<Curl, std::string> load_curl() {
-  Curl t{};
-  Filler filler(curl_library);
-  filler.take(t.global_init, "curl_global_init")
-      .take(t.easy_init, "curl_easy_init")
-      .take(t.easy_cleanup, "curl_easy_cleanup")
-      .take(t.easy_setopt, "curl_easy_setopt")
-      .take(t.easy_getinfo, "curl_easy_getinfo")
-      .take(t.easy_perform, "curl_easy_perform")
-      .take(t.slist_append, "curl_slist_append")
-      .take(t.slist_free_all, "curl_slist_free_all");
-  return filler.done(t);
-}
-
-std::expected<Zip, std::string> load_zip() {
-  Zip t{};
-  Filler filler(zip_library);
-  filler.take(t.open, "zip_open")
-      .take(t.discard, "zip_discard")
-      .take(t.get_num_entries, "zip_get_num_entries")
-      .take(t.get_name, "zip_get_name")
-      .take(t.stat_init, "zip_stat_init")
-      .take(t.stat_index, "zip_stat_index")
-      .take(t.file_get_external_attributes, "zip_file_get_external_attributes")
-      .take(t.fopen_index, "zip_fopen_index")
-      .take(t.fread, "zip_fread")
-      .take(t.fclose, "zip_fclose");
-  return filler.done(t);
+// Opens the library and fills every slot of a table from it; the loader's
+// words for the library or the first function that is missing.
+template <typename Table, typename... Functions>
+std::expected<Table, std::string> fill(const char* library, const Slot<Table, Functions>&... slots) {
+  const auto opened = open(library);
+  if (!opened) return std::unexpected(opened.error());
+  Table table{};
+  std::string fault;
+  const auto take = [&]<typename Function>(const Slot<Table, Function>& slot) {
+    const auto found = find(*opened, slot.name);
+    if (!found) {
+      fault = found.error();
+      return false;
+    }
+    table.*slot.member = reinterpret_cast<Function>(*found);
+    return true;
+  };
+  if (!(take(slots) && ...)) return std::unexpected(fault);
+  return table;
 }
 
 const std::expected<Curl, std::string>& loaded_curl() {
-  static const std::expected<Curl, std::string> table = load_curl();
+  static const std::expected<Curl, std::string> table = fill<Curl>(
+      curl_library, Slot{&Curl::global_init, "curl_global_init"}, Slot{&Curl::easy_init, "curl_easy_init"},
+      Slot{&Curl::easy_cleanup, "curl_easy_cleanup"}, Slot{&Curl::easy_setopt, "curl_easy_setopt"},
+      Slot{&Curl::easy_getinfo, "curl_easy_getinfo"}, Slot{&Curl::easy_perform, "curl_easy_perform"},
+      Slot{&Curl::slist_append, "curl_slist_append"}, Slot{&Curl::slist_free_all, "curl_slist_free_all"});
   return table;
 }
 
 const std::expected<Zip, std::string>& loaded_zip() {
-  static const std::expected<Zip, std::string> table = load_zip();
+  static const std::expected<Zip, std::string> table =
+      fill<Zip>(zip_library, Slot{&Zip::open, "zip_open"}, Slot{&Zip::discard, "zip_discard"},
+                Slot{&Zip::get_num_entries, "zip_get_num_entries"}, Slot{&Zip::get_name, "zip_get_name"},
+                Slot{&Zip::stat_init, "zip_stat_init"}, Slot{&Zip::stat_index, "zip_stat_index"},
+                Slot{&Zip::file_get_external_attributes, "zip_file_get_external_attributes"},
+                Slot{&Zip::fopen_index, "zip_fopen_index"}, Slot{&Zip::fread, "zip_fread"},
+                Slot{&Zip::fclose, "zip_fclose"});
   return table;
 }
 
