@@ -1,13 +1,9 @@
 #include "editor_fixture.hpp"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QTest>
-#include <cstdlib>
-#include <functional>
 
 #include "hosts_ui_qt/editor.hpp"
-#include "hosts_ui_qt/quick_platform_window.hpp"
+#include "hosts_ui_qt_testing/colours.hpp"
 
 namespace hosts_ui_qt::testing {
 
@@ -29,22 +25,11 @@ std::vector<EditorEntryRow> sample_entries() {
 }
 
 ::testing::AssertionResult alike(const QColor& drawn, const QColor& wanted) {
-  const bool near = std::abs(drawn.red() - wanted.red()) <= 1 &&
-                    std::abs(drawn.green() - wanted.green()) <= 1 &&
-                    std::abs(drawn.blue() - wanted.blue()) <= 1;
-  if (near) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "drawn " << drawn.name().toStdString() << ", wanted " << wanted.name().toStdString();
+  return near(drawn, wanted, 1);
 }
 
 void EditorTest::SetUp() {
-  auto made = hosts_ui_qt::make_editor();
-  ASSERT_TRUE(made.has_value()) << made.error().text;
-  editor = *made;
-  auto* platform = dynamic_cast<QuickPlatformWindow*>(&editor->window());
-  ASSERT_NE(platform, nullptr);
-  window = platform->quick_window();
-  ASSERT_NE(window, nullptr);
+  ASSERT_NO_FATAL_FAILURE(hold(hosts_ui_qt::make_editor(), editor));
   auto note = [this](std::string text) { calls.push_back(std::move(text)); };
   editor->on_set_chosen([note](int id) { note("set_chosen " + std::to_string(id)); });
   editor->on_set_added([note] { note("set_added"); });
@@ -69,7 +54,7 @@ void EditorTest::SetUp() {
 
 void EditorTest::TearDown() {
   editor.reset();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  WindowTest::TearDown();
 }
 
 void EditorTest::start(std::vector<EditorSetRow> sets, std::vector<EditorEntryRow> entries, int chosen,
@@ -88,68 +73,20 @@ void EditorTest::start(std::vector<EditorSetRow> sets, std::vector<EditorEntryRo
   render();
 }
 
-QImage EditorTest::render() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-  return window->grabWindow();
-}
-
 void EditorTest::keep_pictures(const std::string& name) {
-  const QString folder = qEnvironmentVariable("HOSTS_UI_QT_PICTURES");
   for (const bool dark : {false, true}) {
     editor->set_dark(dark);
-    const QImage frame = render();
-    if (folder.isEmpty()) continue;
-    QDir().mkpath(folder);
-    const QString path =
-        folder + "/editor-" + QString::fromStdString(name) + (dark ? "-dark" : "-light") + ".png";
-    EXPECT_TRUE(frame.save(path)) << path.toStdString();
+    keep_picture(render(), "editor-" + name + (dark ? "-dark" : "-light"));
   }
   editor->set_dark(false);
   render();
 }
 
-namespace {
-
-void collect(QQuickItem* from, const char* name, std::vector<QQuickItem*>& found) {
-  if (from == nullptr || !from->isVisible()) return;
-  if (from->objectName() == QLatin1String(name)) found.push_back(from);
-  for (QQuickItem* child : from->childItems()) collect(child, name, found);
-}
-
-}  // namespace
-
-std::vector<QQuickItem*> EditorTest::items(const char* name) const {
-  std::vector<QQuickItem*> found;
-  collect(window->contentItem(), name, found);
-  return found;
-}
-
-QQuickItem* EditorTest::item(const char* name) const {
-  const auto found = items(name);
-  EXPECT_EQ(found.size(), 1u) << name;
-  return found.empty() ? nullptr : found.front();
-}
-
 QQuickItem* EditorTest::within(QQuickItem* from, const char* name) const {
-  std::vector<QQuickItem*> found;
-  collect(from, name, found);
+  // A missing item holds nothing, rather than standing for the whole window.
+  const auto found = from != nullptr ? items(name, from) : std::vector<QQuickItem*>{};
   EXPECT_FALSE(found.empty()) << name;
   return found.empty() ? nullptr : found.front();
-}
-
-QRectF EditorTest::rect_of(const QQuickItem* item) {
-  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-QColor EditorTest::pixel(const QImage& frame, QPointF at) {
-  const double scale = frame.devicePixelRatio();
-  return frame.pixelColor(QPoint(static_cast<int>(at.x() * scale), static_cast<int>(at.y() * scale)));
-}
-
-void EditorTest::click(QPointF at, Qt::MouseButton button) {
-  QTest::mouseClick(window, button, Qt::NoModifier, at.toPoint());
-  render();
 }
 
 void EditorTest::press(QPointF at) {

@@ -1,16 +1,11 @@
 #include "panel_fixture.hpp"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QMetaProperty>
 #include <QTest>
 #include <algorithm>
-#include <cmath>
-#include <functional>
+#include <cstdint>
 
-#include "hosts_ui/ink.hpp"
 #include "hosts_ui_qt/panel.hpp"
-#include "hosts_ui_qt/quick_platform_window.hpp"
 
 namespace hosts_ui_qt::testing {
 
@@ -25,43 +20,8 @@ std::vector<PanelRow> sample_rows() {
   };
 }
 
-QColor over(const QColor& top, const QColor& beneath) {
-  const double a = top.alphaF();
-  auto mix = [a](int t, int b) { return static_cast<int>(std::lround(t * a + b * (1 - a))); };
-  return QColor(mix(top.red(), beneath.red()), mix(top.green(), beneath.green()),
-                mix(top.blue(), beneath.blue()));
-}
-
-QColor faded(const QColor& colour, double opacity) {
-  QColor result = colour;
-  result.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
-  return result;
-}
-
-QColor ink(std::string_view name, bool dark) {
-  const auto value = hosts_ui::ink::colour(name, dark);
-  if (!value) ADD_FAILURE() << "no colour " << name;
-  const auto c = value.value_or(hosts_ui::ink::Colour{});
-  return QColor(c.red, c.green, c.blue, c.alpha);
-}
-
-::testing::AssertionResult near(const QColor& seen, const QColor& wanted, int tolerance) {
-  const bool close = std::abs(seen.red() - wanted.red()) <= tolerance &&
-                     std::abs(seen.green() - wanted.green()) <= tolerance &&
-                     std::abs(seen.blue() - wanted.blue()) <= tolerance;
-  if (close) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "saw " << seen.name().toStdString() << ", wanted " << wanted.name().toStdString();
-}
-
 void PanelTest::SetUp() {
-  auto made = hosts_ui_qt::make_panel();
-  ASSERT_TRUE(made.has_value()) << made.error().text;
-  panel = *made;
-  auto* platform = dynamic_cast<QuickPlatformWindow*>(&panel->window());
-  ASSERT_NE(platform, nullptr);
-  window = platform->quick_window();
-  ASSERT_NE(window, nullptr);
+  ASSERT_NO_FATAL_FAILURE(hold(hosts_ui_qt::make_panel(), panel));
   panel->on_dragged([this](float dx, float dy) {
     calls.push_back("dragged " + std::to_string(dx) + " " + std::to_string(dy));
   });
@@ -76,7 +36,7 @@ void PanelTest::SetUp() {
 void PanelTest::TearDown() {
   spies_.clear();
   panel.reset();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  WindowTest::TearDown();
 }
 
 void PanelTest::start(std::vector<PanelRow> rows, std::string summary) {
@@ -94,42 +54,6 @@ void PanelTest::start(std::vector<PanelRow> rows, std::string summary) {
   render();
 }
 
-QImage PanelTest::render() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-  return window->grabWindow();
-}
-
-void PanelTest::keep_picture(const QImage& image, const std::string& name) {
-  const QString folder = qEnvironmentVariable("HOSTS_UI_QT_PICTURES");
-  if (folder.isEmpty()) return;
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-  EXPECT_TRUE(image.save(path)) << path.toStdString();
-}
-
-namespace {
-
-void collect(QQuickItem* from, const char* name, std::vector<QQuickItem*>& found) {
-  if (!from->isVisible()) return;
-  if (from->objectName() == QLatin1String(name)) found.push_back(from);
-  for (QQuickItem* child : from->childItems()) collect(child, name, found);
-}
-
-}  // namespace
-
-std::vector<QQuickItem*> PanelTest::items(const char* name) const {
-  std::vector<QQuickItem*> found;
-  collect(window->contentItem(), name, found);
-  return found;
-}
-
-QQuickItem* PanelTest::item(const char* name) const {
-  const auto found = items(name);
-  EXPECT_EQ(found.size(), 1u) << name;
-  return found.empty() ? nullptr : found.front();
-}
-
 std::vector<QQuickItem*> PanelTest::rows_in_view() const {
   std::vector<QQuickItem*> rows;
   QQuickItem* list = item("list");
@@ -140,10 +64,6 @@ std::vector<QQuickItem*> PanelTest::rows_in_view() const {
   }
   std::ranges::sort(rows, {}, [](QQuickItem* row) { return row->property("index").toInt(); });
   return rows;
-}
-
-QRectF PanelTest::rect_of(const QQuickItem* item) {
-  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 std::map<std::string, std::string> PanelTest::state() const {
@@ -175,15 +95,6 @@ int PanelTest::changes() const {
   int total = 0;
   for (const auto& spy : spies_) total += static_cast<int>(spy->count());
   return total;
-}
-
-QColor PanelTest::pixel(const QImage& image, double x, double y) {
-  return image.pixelColor(static_cast<int>(x), static_cast<int>(y));
-}
-
-void PanelTest::click(QPointF at) {
-  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at.toPoint());
-  render();
 }
 
 }  // namespace hosts_ui_qt::testing

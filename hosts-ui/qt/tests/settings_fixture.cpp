@@ -1,11 +1,9 @@
 #include "settings_fixture.hpp"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QTest>
 
-#include "hosts_ui_qt/quick_platform_window.hpp"
 #include "hosts_ui_qt/settings.hpp"
 
 namespace hosts_ui_qt::testing {
@@ -24,22 +22,14 @@ hosts_ui::settings::SettingsView sample_settings() {
   return view;
 }
 
-void SettingsTest::SetUp() {}
-
 void SettingsTest::TearDown() {
   settings.reset();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  WindowTest::TearDown();
 }
 
 void SettingsTest::open(const hosts_ui::settings::SettingsView& view, bool dark) {
-  auto made = hosts_ui::window::settings(hosts_ui_qt::make_settings, view);
-  ASSERT_TRUE(made.has_value()) << made.error().text;
-  settings = *made;
+  ASSERT_NO_FATAL_FAILURE(hold(hosts_ui::window::settings(hosts_ui_qt::make_settings, view), settings));
   hosts_ui::window::dress_settings(*settings, dark);
-  auto* platform = dynamic_cast<QuickPlatformWindow*>(&settings->window());
-  ASSERT_NE(platform, nullptr);
-  window = platform->quick_window();
-  ASSERT_NE(window, nullptr);
   auto note = [this](const char* name) { return [this, name] { calls.push_back(name); }; };
   auto note_wish = [this](const char* name) {
     return [this, name](bool wanted) { calls.push_back(std::string(name) + (wanted ? " true" : " false")); };
@@ -60,54 +50,9 @@ void SettingsTest::open(const hosts_ui::settings::SettingsView& view, bool dark)
   settle();
 }
 
-QImage SettingsTest::render() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-  return window->grabWindow();
-}
-
-void SettingsTest::keep_picture(const QImage& image, const std::string& name) {
-  const QString folder = qEnvironmentVariable("HOSTS_UI_QT_PICTURES");
-  if (folder.isEmpty()) return;
-  QDir().mkpath(folder);
-  const QString path = folder + "/" + QString::fromStdString(name) + ".png";
-  EXPECT_TRUE(image.save(path)) << path.toStdString();
-}
-
 void SettingsTest::resize(int width, int height) {
   window->resize(width, height);
   QTRY_COMPARE_WITH_TIMEOUT(window->size(), QSize(width, height), 2000);
-  render();
-}
-
-namespace {
-
-void collect(QQuickItem* from, const char* name, std::vector<QQuickItem*>& found) {
-  if (!from->isVisible()) return;
-  if (from->objectName() == QLatin1String(name)) found.push_back(from);
-  for (QQuickItem* child : from->childItems()) collect(child, name, found);
-}
-
-}  // namespace
-
-std::vector<QQuickItem*> SettingsTest::items(const char* name, QQuickItem* within) const {
-  std::vector<QQuickItem*> found;
-  collect(within ? within : window->contentItem(), name, found);
-  return found;
-}
-
-QQuickItem* SettingsTest::item(const char* name, QQuickItem* within) const {
-  const auto found = items(name, within);
-  EXPECT_EQ(found.size(), 1u) << name;
-  return found.empty() ? nullptr : found.front();
-}
-
-QRectF SettingsTest::rect_of(const QQuickItem* item) {
-  return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-void SettingsTest::click(QPointF at, Qt::MouseButton button) {
-  QTest::mouseClick(window, button, Qt::NoModifier, at.toPoint());
   render();
 }
 
