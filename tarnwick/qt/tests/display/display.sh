@@ -16,44 +16,23 @@ tools=$2
 home=$3
 out=$4
 . "$(dirname "$0")/../../../../scripts/sandboxed/common.sh"
+. "$(dirname "$0")/on_display.sh"
 
 require_sandbox display.sh
-[ -n "${DISPLAY:-}" ] || { echo "no display" >&2; exit 70; }
+require_display
 cp /etc/hosts "$out/hosts-before"
 
-# until SECONDS COMMAND...: runs the command until it succeeds.
-until_true() {
-  tries=$(($1 * 20))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.05
-  done
-}
-fail() {
-  echo "$*" >&2
-  exit 71
-}
 facts() { "$tools/tarnwick_x_tool" facts "$1"; }
 map_state() { facts "$1" | sed -n 's/^map //p'; }
-shot() { "$tools/tarnwick_screenshot" "$out/$1.png"; }
 
 start_helper "$programs/TarnwickHelper" "$out/helper.stderr" || exit 71
-
-"$tools/tarnwick_x_tool" tray >"$out/tray" 2>"$out/tray.stderr" &
-until_true 10 grep -q ready "$out/tray" || fail "the tray never started"
+start_tray
 
 # Another application's window, to click away from the panel.
 "$tools/tarnwick_x_tool" window "another application" 100 500 300 100 &
 until_true 10 xdotool search --onlyvisible --name '^another application$' || fail "no other window"
 
-HOME="$home" TARNWICK_APPEARANCE=light QT_QPA_PLATFORM=xcb "$programs/Tarnwick" 2>"$out/app.stderr" &
-application=$!
-until_true 20 grep -q docked "$out/tray" || fail "the status item never docked"
-read -r _ icon_x icon_y icon_w icon_h <<EOT
-$(grep docked "$out/tray" | head -n 1)
-EOT
+start_application "$programs/Tarnwick"
 echo "$icon_x $icon_y $icon_w $icon_h" >"$out/icon"
 
 click() {

@@ -13,24 +13,16 @@
 #include <sstream>
 #include <string>
 
+#include "display/on_display.hpp"
 #include "hosts_tray/placement.hpp"
 #include "hosts_ui/ink.hpp"
 #include "hosts_ui/window.hpp"
-#include "run_program.hpp"
 
 namespace tarnwick_display {
 namespace {
 
 namespace fs = std::filesystem;
 using hosts_testing::read_file;
-
-const std::string kSets =
-    "version = 1\n\n"
-    "[[sets]]\nid = 1\nname = \"Dev\"\nentries = [\n"
-    "    { on = false, line = \"127.0.0.1 api.example.test\" },\n"
-    "    { on = false, line = \"10.0.0.14 db.example.test\" },\n]\n\n"
-    "[[sets]]\nid = 2\nname = \"Staging\"\nentries = [\n"
-    "    { on = true, line = \"203.0.113.7 shop.example.test\" },\n]\n";
 
 // "KEY=value" lines, as xdotool's --shell form gives them.
 int value_of(const std::string& text, const std::string& key) {
@@ -57,23 +49,10 @@ QColor ink(const char* name) {
 }
 
 TEST(Display, ThePanelUnderTheStatusItemAndAPressThroughTheHelper) {
-  hosts_testing::TempDir folder;
-  const fs::path home = folder / "home";
-  const fs::path out = folder / "steps";
-  fs::create_directories(home / "Library/Application Support/Tarnwick");
-  fs::create_directories(out);
-  hosts_testing::write_file(home / "Library/Application Support/Tarnwick/sets", kSets);
-  const std::string machine_hosts = fs::exists("/etc/hosts") ? read_file("/etc/hosts") : "";
-
-  const tarnwick_process::Ran ran =
-      tarnwick_process::run(folder.path(),
-                            {"/bin/bash", VIRTUAL_DISPLAY_SCRIPT, "/bin/bash", SANDBOX_SCRIPT, "/bin/sh",
-                             DISPLAY_SCRIPT, BUNDLE_PROGRAMS, TEST_TOOLS, home.string(), out.string()},
-                            {"PATH=/usr/bin:/bin:/usr/sbin:/sbin", "HOME=" + home.string()});
-  ASSERT_EQ(ran.status, 0) << ran.err
-                           << (fs::exists(out / "app.stderr") ? read_file(out / "app.stderr") : "");
-  EXPECT_EQ(fs::exists("/etc/hosts") ? read_file("/etc/hosts") : "", machine_hosts)
-      << "the machine's own file";
+  const OnDisplay display;
+  ASSERT_NO_FATAL_FAILURE(
+      display.run({"/bin/bash", SANDBOX_SCRIPT, "/bin/sh", DISPLAY_SCRIPT, BUNDLE_PROGRAMS, TEST_TOOLS}));
+  const fs::path out = display.out();
 
   // Placed under the icon as the placement rules say, on the 1440 by 900 screen.
   std::istringstream icon_words(read_file(out / "icon"));

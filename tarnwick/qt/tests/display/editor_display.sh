@@ -18,32 +18,11 @@ home=$3
 out=$4
 sets="$home/Library/Application Support/Tarnwick/sets"
 
-[ -n "${DISPLAY:-}" ] || { echo "no display" >&2; exit 70; }
+. "$(dirname "$0")/on_display.sh"
 
-until_true() {
-  tries=$(($1 * 20))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.05
-  done
-}
-fail() {
-  echo "$*" >&2
-  exit 71
-}
-shot() { "$tools/tarnwick_screenshot" "$out/$1.png"; }
-
-"$tools/tarnwick_x_tool" tray >"$out/tray" 2>"$out/tray.stderr" &
-until_true 10 grep -q ready "$out/tray" || fail "the tray never started"
-
-HOME="$home" TARNWICK_APPEARANCE=light QT_QPA_PLATFORM=xcb "$program" 2>"$out/app.stderr" &
-application=$!
-until_true 20 grep -q docked "$out/tray" || fail "the status item never docked"
-read -r _ icon_x icon_y icon_w icon_h <<EOT
-$(grep docked "$out/tray" | head -n 1)
-EOT
+require_display
+start_tray
+start_application "$program"
 
 # The menu's items from the bottom: Quit, Settings, Editor. The status
 # item may dock before its menu can open, so the menu is asked for again.

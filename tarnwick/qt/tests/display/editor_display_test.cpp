@@ -12,22 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "display/on_display.hpp"
 #include "hosts_config/configuration.hpp"
-#include "run_program.hpp"
 
 namespace tarnwick_display {
 namespace {
 
 namespace fs = std::filesystem;
 using hosts_testing::read_file;
-
-const std::string kSets =
-    "version = 1\n\n"
-    "[[sets]]\nid = 1\nname = \"Dev\"\nentries = [\n"
-    "    { on = false, line = \"127.0.0.1 api.example.test\" },\n"
-    "    { on = false, line = \"10.0.0.14 db.example.test\" },\n]\n\n"
-    "[[sets]]\nid = 2\nname = \"Staging\"\nentries = [\n"
-    "    { on = true, line = \"203.0.113.7 shop.example.test\" },\n]\n";
 
 std::vector<std::string> texts_of(const hosts_config::ConfiguredSet& set) {
   std::vector<std::string> texts;
@@ -36,23 +28,9 @@ std::vector<std::string> texts_of(const hosts_config::ConfiguredSet& set) {
 }
 
 TEST(EditorDisplay, ClipboardKeysAClickIntoAnotherFieldAndADragOntoAnotherSet) {
-  hosts_testing::TempDir folder;
-  const fs::path home = folder / "home";
-  const fs::path out = folder / "steps";
-  fs::create_directories(home / "Library/Application Support/Tarnwick");
-  fs::create_directories(out);
-  hosts_testing::write_file(home / "Library/Application Support/Tarnwick/sets", kSets);
-  const std::string machine_hosts = fs::exists("/etc/hosts") ? read_file("/etc/hosts") : "";
-
-  const tarnwick_process::Ran ran =
-      tarnwick_process::run(folder.path(),
-                            {"/bin/bash", VIRTUAL_DISPLAY_SCRIPT, "/bin/sh", EDITOR_DISPLAY_SCRIPT,
-                             TARNWICK_PROGRAM, TEST_TOOLS, home.string(), out.string()},
-                            {"PATH=/usr/bin:/bin:/usr/sbin:/sbin", "HOME=" + home.string()});
-  ASSERT_EQ(ran.status, 0) << ran.err
-                           << (fs::exists(out / "app.stderr") ? read_file(out / "app.stderr") : "");
-  EXPECT_EQ(fs::exists("/etc/hosts") ? read_file("/etc/hosts") : "", machine_hosts)
-      << "the machine's own file";
+  const OnDisplay display;
+  ASSERT_NO_FATAL_FAILURE(display.run({"/bin/sh", EDITOR_DISPLAY_SCRIPT, TARNWICK_PROGRAM, TEST_TOOLS}));
+  const fs::path out = display.out();
 
   EXPECT_EQ(read_file(out / "clipboard"), "127.0.0.1 api.example.test");
 
