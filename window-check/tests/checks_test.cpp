@@ -78,7 +78,7 @@ QImage panel_picture(const PanelPicture& picture) {
 
 const std::vector<Row> kSampleRows{Row::SetOn, Row::LineOn, Row::LineOff, Row::SetOff, Row::LineOff};
 
-TEST(Panel, ThePanelThatShowsItsRowsAndReportPasses) {
+TEST(PanelShot, ThePanelThatShowsItsRowsAndReportPasses) {
   for (const int report : {0, 27}) {
     const auto seen = check_panel(panel_picture({kSampleRows, report}), kPanel, false, kSampleRows, report > 0);
     EXPECT_TRUE(seen.faults.empty()) << "report " << report << ": " << seen.faults.front();
@@ -89,7 +89,7 @@ TEST(Panel, ThePanelThatShowsItsRowsAndReportPasses) {
   }
 }
 
-TEST(Panel, ARowUnderTheListsEdgeIsNotInSightAndNotChecked) {
+TEST(PanelShot, ARowUnderTheListsEdgeIsNotInSightAndNotChecked) {
   // A report of 27 leaves room for four whole rows of the five.
   const std::vector<Row> wrong_last{Row::SetOn, Row::LineOn, Row::LineOff, Row::SetOff, Row::LineOn};
   const auto seen = check_panel(panel_picture({kSampleRows, 27}), kPanel, false, wrong_last, true);
@@ -98,7 +98,7 @@ TEST(Panel, ARowUnderTheListsEdgeIsNotInSightAndNotChecked) {
   EXPECT_FALSE(seen.row_middles[4].has_value());
 }
 
-TEST(Panel, EachWrongLookIsFoundAndSaid) {
+TEST(PanelShot, EachWrongLookIsFoundAndSaid) {
   struct Case {
     const char* what;
     PanelPicture picture;
@@ -128,7 +128,7 @@ TEST(Panel, EachWrongLookIsFoundAndSaid) {
   }
 }
 
-TEST(Panel, AWindowOutsideTheScreenshotIsAFault) {
+TEST(PanelShot, AWindowOutsideTheScreenshotIsAFault) {
   const auto seen =
       check_panel(panel_picture({kSampleRows}), {700, 500, 320, 232}, false, kSampleRows, false);
   ASSERT_EQ(seen.faults.size(), 1u);
@@ -146,7 +146,7 @@ QImage editor_picture(const std::vector<int>& highlighted) {
   });
 }
 
-TEST(Editor, TheChosenRowAloneIsHighlighted) {
+TEST(EditorShot, TheChosenRowAloneIsHighlighted) {
   struct Case {
     std::vector<int> highlighted;
     int chosen;
@@ -192,7 +192,7 @@ QImage settings_picture(const SettingsPicture& picture) {
   });
 }
 
-TEST(Settings, ColumnsRulesAndHeadingsAreFound) {
+TEST(SettingsShot, ColumnsRulesAndHeadingsAreFound) {
   struct Case {
     const char* what;
     SettingsPicture picture;
