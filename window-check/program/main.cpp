@@ -44,11 +44,16 @@ std::optional<std::vector<Row>> rows_of(std::string_view text) {
     const auto comma = text.find(',');
     const std::string_view word = text.substr(0, comma);
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-    if (word == "set-on") rows.push_back(Row::SetOn);
-    else if (word == "set-off") rows.push_back(Row::SetOff);
-    else if (word == "line-on") rows.push_back(Row::LineOn);
-    else if (word == "line-off") rows.push_back(Row::LineOff);
-    else return std::nullopt;
+    if (word == "set-on")
+      rows.push_back(Row::SetOn);
+    else if (word == "set-off")
+      rows.push_back(Row::SetOff);
+    else if (word == "line-on")
+      rows.push_back(Row::LineOn);
+    else if (word == "line-off")
+      rows.push_back(Row::LineOff);
+    else
+      return std::nullopt;
   }
   return rows;
 }

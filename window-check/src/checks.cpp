@@ -183,7 +183,8 @@ std::vector<std::string> check_editor(const QImage& shot, Rect window, bool dark
   const QRgb surface = ink("surface", dark);
   const QRgb highlight = over(ink("accent_tint", dark), surface);
   sample.expect(faults, 4, window.height / 2, surface, "the set pane");
-  sample.expect(faults, kSetPane + 8, window.height - 8, ink("window_background", dark), "the chosen set's pane");
+  sample.expect(faults, kSetPane + 8, window.height - 8, ink("window_background", dark),
+                "the chosen set's pane");
 
   // The highlighted rows, as runs down a column of the set list right of
   // the names and left of the remove buttons.
@@ -203,13 +204,15 @@ std::vector<std::string> check_editor(const QImage& shot, Rect window, bool dark
   }
   const auto [top, height] = runs.front();
   if (std::abs(height - kSetRowHeight) > 2) {
-    faults.push_back(fmt::format("the set list: the highlight is {} high, not a row's {}", height, kSetRowHeight));
+    faults.push_back(
+        fmt::format("the set list: the highlight is {} high, not a row's {}", height, kSetRowHeight));
   }
   // The rows start under the pane's heading, whose height the font decides
   // within a few pixels; half a row's pitch covers it.
   const int row = (top - kFirstSetRow + kSetRowPitch / 2) / kSetRowPitch;
   if (row != chosen) {
-    faults.push_back(fmt::format("the set list: row {} is highlighted (its top at {}), not row {}", row, top, chosen));
+    faults.push_back(
+        fmt::format("the set list: row {} is highlighted (its top at {}), not row {}", row, top, chosen));
   }
   return faults;
 }
@@ -231,7 +234,8 @@ std::vector<std::string> check_settings(const QImage& shot, Rect window, bool da
     std::vector<int> found;
     for (int y = kPadding; y < bottom; ++y) {
       bool rule = true;
-      for (const int x : {left + 1, (left + right) / 2, right - 2}) rule = rule && near(*sample.at(x, y), separator);
+      for (const int x : {left + 1, (left + right) / 2, right - 2})
+        rule = rule && near(*sample.at(x, y), separator);
       if (rule && (found.empty() || found.back() != y - 1)) found.push_back(y);
     }
     return found;
@@ -249,14 +253,17 @@ std::vector<std::string> check_settings(const QImage& shot, Rect window, bool da
   const auto left_rules = rules_of(kPadding, kPadding + kLeftWidth);
   const auto right_rules = rules_of(kRightColumn, window.width - kPadding);
   if (left_rules.size() != 2) {
-    faults.push_back(fmt::format("the left column: {} rules between sections where 2 belong", left_rules.size()));
+    faults.push_back(
+        fmt::format("the left column: {} rules between sections where 2 belong", left_rules.size()));
   }
   if (right_rules.size() != 1) {
-    faults.push_back(fmt::format("the right column: {} rules between sections where 1 belongs", right_rules.size()));
+    faults.push_back(
+        fmt::format("the right column: {} rules between sections where 1 belongs", right_rules.size()));
   }
   heading_at(kPadding, kPadding, "the left column's first section");
   heading_at(kRightColumn, kPadding, "the right column's first section");
-  if (!right_rules.empty()) heading_at(kRightColumn, right_rules.front() + 1, "the right column's last section");
+  if (!right_rules.empty())
+    heading_at(kRightColumn, right_rules.front() + 1, "the right column's last section");
   return faults;
 }
 

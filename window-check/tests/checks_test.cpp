@@ -80,7 +80,8 @@ const std::vector<Row> kSampleRows{Row::SetOn, Row::LineOn, Row::LineOff, Row::S
 
 TEST(PanelShot, ThePanelThatShowsItsRowsAndReportPasses) {
   for (const int report : {0, 27}) {
-    const auto seen = check_panel(panel_picture({kSampleRows, report}), kPanel, false, kSampleRows, report > 0);
+    const auto seen =
+        check_panel(panel_picture({kSampleRows, report}), kPanel, false, kSampleRows, report > 0);
     EXPECT_TRUE(seen.faults.empty()) << "report " << report << ": " << seen.faults.front();
     EXPECT_EQ(seen.report_height, report);
     ASSERT_EQ(seen.row_middles.size(), 5u);
@@ -107,17 +108,33 @@ TEST(PanelShot, EachWrongLookIsFoundAndSaid) {
     std::string said;
   };
   const std::vector<Case> cases{
-      {"a line off where it must be on", {kSampleRows},
-       {Row::SetOn, Row::LineOn, Row::LineOn, Row::SetOff, Row::LineOff}, false, "row 2 (a line, on), its switch"},
-      {"a line on where it must be off", {kSampleRows},
-       {Row::SetOn, Row::LineOff, Row::LineOff, Row::SetOff, Row::LineOff}, false, "row 1 (a line, off), its switch"},
-      {"a set without its dot", {kSampleRows},
-       {Row::SetOn, Row::LineOn, Row::LineOff, Row::SetOn, Row::LineOff}, false, "row 3 (a set, on), its dot"},
-      {"a line where a set belongs", {kSampleRows},
-       {Row::SetOn, Row::SetOff, Row::LineOff, Row::SetOff, Row::LineOff}, false, "row 1 (a set, off), its background"},
+      {"a line off where it must be on",
+       {kSampleRows},
+       {Row::SetOn, Row::LineOn, Row::LineOn, Row::SetOff, Row::LineOff},
+       false,
+       "row 2 (a line, on), its switch"},
+      {"a line on where it must be off",
+       {kSampleRows},
+       {Row::SetOn, Row::LineOff, Row::LineOff, Row::SetOff, Row::LineOff},
+       false,
+       "row 1 (a line, off), its switch"},
+      {"a set without its dot",
+       {kSampleRows},
+       {Row::SetOn, Row::LineOn, Row::LineOff, Row::SetOn, Row::LineOff},
+       false,
+       "row 3 (a set, on), its dot"},
+      {"a line where a set belongs",
+       {kSampleRows},
+       {Row::SetOn, Row::SetOff, Row::LineOff, Row::SetOff, Row::LineOff},
+       false,
+       "row 1 (a set, off), its background"},
       {"no report where one belongs", {kSampleRows}, kSampleRows, true, "no applied report"},
       {"a report without its strip", {kSampleRows, 27, false}, kSampleRows, true, "no applied report"},
-      {"a report where none belongs", {kSampleRows, 27}, kSampleRows, false, "a report shows where none belongs"},
+      {"a report where none belongs",
+       {kSampleRows, 27},
+       kSampleRows,
+       false,
+       "a report shows where none belongs"},
   };
   for (const auto& one : cases) {
     const auto seen = check_panel(panel_picture(one.picture), kPanel, false, one.wanted, one.applied);

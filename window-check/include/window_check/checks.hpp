@@ -25,7 +25,7 @@ enum class Row { SetOn, SetOff, LineOn, LineOff };
 
 struct PanelSeen {
   std::vector<std::string> faults;
-  int report_height = 0;          // 0 when the panel shows no report
+  int report_height = 0;  // 0 when the panel shows no report
   // Each expected row's vertical middle in the screenshot, or nothing for a
   // row the list shows only when scrolled.
   std::vector<std::optional<int>> row_middles;
