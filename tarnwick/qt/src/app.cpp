@@ -12,6 +12,7 @@
 #include "tarnwick_qt/appearance.hpp"
 #include "tarnwick_qt/editor_opening.hpp"
 #include "tarnwick_qt/platform.hpp"
+#include "tarnwick_qt/preview.hpp"
 #include "tarnwick_qt/settings_shell.hpp"
 
 namespace tarnwick {
@@ -66,10 +67,7 @@ int main(int argc, char** argv) {
   Started started = prepare(arguments, platform);
   editor.reach(started);
   settings->reach(started);
-  if (arguments.has("--preview")) {
-    tarnwick_qt::not_built_yet("--preview");
-    return 0;
-  }
+  if (arguments.has("--preview")) return tarnwick_qt::run_preview(arguments, started, platform);
   QQuickWindow* panel = tarnwick_qt::quick_window_of(*started.panel);
   platform.observe = [panel](Observers observers) { observe(panel, std::move(observers)); };
   platform.install_status_item = [&tray](bool nothing_in_force,
