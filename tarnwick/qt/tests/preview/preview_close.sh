@@ -3,9 +3,10 @@
 # for each window named, starts a preview of the built application, waits
 # until it says where its window stands, closes that window with the window
 # manager's close, and writes "WINDOW STATUS" into OUT/statuses with the
-# program's exit status ("WINDOW stuck" first when it had to be ended).
+# program's exit status; 124 when it was still running 20 seconds on.
 #
 # Usage: preview_close.sh PROGRAM HOME OUT WINDOW...
+#   WINDOW  "editor" or "settings", found by the window's title
 set -eu
 program=$1
 home=$2
@@ -25,7 +26,7 @@ until_true() {
 }
 
 for window in "$@"; do
-  HOME="$home" QT_QPA_PLATFORM=xcb "$program" --preview "$window" light \
+  HOME="$home" QT_QPA_PLATFORM=xcb timeout 20 "$program" --preview "$window" light \
     >"$out/$window.out" 2>"$out/$window.err" &
   preview=$!
   if ! until_true 20 grep -q '^preview-rect:' "$out/$window.out"; then
@@ -33,13 +34,19 @@ for window in "$@"; do
     echo "$window never said where it stands" >&2
     exit 71
   fi
-  shown=$(xdotool search --onlyvisible --pid "$preview" | head -n 1)
-  xdotool windowactivate --sync "$shown" key alt+F4 || true
-  # A preview still running after ten seconds is ended from outside.
-  (sleep 10 && kill "$preview" 2>/dev/null && echo "$window stuck" >>"$out/statuses") &
-  watchdog=$!
+  case $window in
+    editor) title="tarnwick sets" ;;
+    *) title="tarnwick $window" ;;
+  esac
+  shown=$(xdotool search --onlyvisible --name "^$title\$" | head -n 1)
+  [ -n "$shown" ] || { echo "no window of the $window preview" >&2; exit 71; }
+  # The window manager may not have made it the active window yet: asked
+  # again until the window is gone.
+  for _ in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$shown" key alt+F4 || true
+    until_true 2 sh -c "! xdotool search --onlyvisible --name '^$title\$'" && break
+  done
   status=0
   wait "$preview" || status=$?
-  kill "$watchdog" 2>/dev/null || true
   echo "$window $status" >>"$out/statuses"
 done
