@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,13 +68,6 @@ inline constexpr LogicalPoint panel_preview_place{60, 60};
 
 // "preview-rect: x y w h\n" in logical points, each rounded to a whole number.
 std::string where_it_stands(const hosts_ui::window::PlatformWindow& window);
-
-// The transport of a preview's helper client: it reaches no helper, so
-// every request goes unanswered.
-class NoHelper final : public hosts_client::Ask {
- public:
-  std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t>) override { return std::nullopt; }
-};
 
 // Runs a piece of work once, after a delay, on the event loop.
 using After = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
