@@ -43,23 +43,10 @@ void observe(QQuickWindow* panel, Observers observers) {
   QObject::connect(panel, &QWindow::heightChanged, panel, resized);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Arguments arguments = Arguments::of(argc, argv);
-  if (run_mode(arguments, Registration::of_the_system(), std::cout, std::cerr)) return 0;
-
-  // The helper serves a process only while all the code it runs comes from
-  // the sealed bundle or the system's own libraries, so the application
-  // makes none at run time: markup is interpreted and windows are drawn in
-  // software, without a compiler of shaders or of script.
-  qputenv("QV4_FORCE_INTERPRETER", "1");
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QApplication application(argc, argv);
-  // Closing a window never ends the run; only quitting does.
-  QApplication::setQuitOnLastWindowClosed(false);
+// The normal start, or the preview, and the event loop; every cell and
+// window of the run is let go on the way out.
+int start_and_run(const Arguments& arguments) {
   hosts_tray_qt::TrayShell tray;
-
   Platform platform = tarnwick_qt::system_platform();
   const tarnwick_qt::EditorOpening editor;
   platform.open_editor = editor.opener();
@@ -78,6 +65,29 @@ int main(int argc, char** argv) {
   go_live(started, platform);
   if (QApplication::exec() != 0) hosts_base::stop("run");
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Arguments arguments = Arguments::of(argc, argv);
+  if (run_mode(arguments, Registration::of_the_system(), std::cout, std::cerr)) return 0;
+
+  // The helper serves a process only while all the code it runs comes from
+  // the sealed bundle or the system's own libraries, so the application
+  // makes none at run time: markup is interpreted and windows are drawn in
+  // software, without a compiler of shaders or of script.
+  qputenv("QV4_FORCE_INTERPRETER", "1");
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QApplication application(argc, argv);
+  // Closing a window never ends the run by itself; only quitting does, or
+  // in a preview the close of the last window.
+  QApplication::setQuitOnLastWindowClosed(false);
+  const int status = start_and_run(arguments);
+  // The windows the run let go are deleted later, which is now, while the
+  // toolkit still stands.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return status;
 }
 
 }  // namespace tarnwick

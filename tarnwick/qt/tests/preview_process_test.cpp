@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,15 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kProgram = TARNWICK_PROGRAM;
+
+// A program that ends by itself ends under the options of a sanitized run
+// too, so that its suppressions hold.
+std::vector<std::string> with_sanitizer_options(std::vector<std::string> environment) {
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  }
+  return environment;
+}
 
 // One set of two lines: a panel of three rows, 30 × 3 + 82 tall.
 constexpr std::string_view kOneSet =
@@ -96,7 +106,7 @@ TEST_F(Preview, EndsWithStatusZeroWhenItsWindowIsClosed) {
   const Ran ran = run(folder.path(),
                       {"/bin/bash", VIRTUAL_DISPLAY_SCRIPT, "/bin/sh", PREVIEW_CLOSE_SCRIPT,
                        kProgram.string(), home.string(), out.string(), "editor", "settings"},
-                      {"PATH=/usr/bin:/bin", "HOME=" + home.string()});
+                      with_sanitizer_options({"PATH=/usr/bin:/bin", "HOME=" + home.string()}));
   ASSERT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(hosts_testing::read_file(out / "statuses"), "editor 0\nsettings 0\n")
       << hosts_testing::read_file(out / "editor.err") << hosts_testing::read_file(out / "settings.err");
