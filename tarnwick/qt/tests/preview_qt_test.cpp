@@ -47,7 +47,8 @@ QQuickWindow* quick_of(hosts_ui::window::PlatformWindow& window) {
   return quick ? quick->quick_window() : nullptr;
 }
 
-// One preview, shown in this process until it has said where it stands.
+// One preview, shown in this process until it has said where it stands,
+// in the home the test has set.
 struct Shown {
   explicit Shown(std::vector<std::string> words) : arguments{std::move(words)} {
     arguments.words.insert(arguments.words.begin(), "Tarnwick");
@@ -79,7 +80,6 @@ struct Shown {
     return QCoreApplication::exec();
   }
 
-  hosts_testing::TempHome home;
   tarnwick::Arguments arguments;
   tarnwick::Platform platform = system_platform();
   std::unique_ptr<tarnwick::Started> started;
@@ -101,6 +101,7 @@ TEST(Preview, EachWindowInEitherLookStandsWhereItShouldAndEndsWhenClosed) {
   QDir().mkpath(TEST_PICTURES);
   for (const std::string look : {"light", "dark"}) {
     for (const auto& c : cases) {
+      const hosts_testing::TempHome home;
       Shown shown({"--preview", c.third, look});
       EXPECT_EQ(shown.said, c.rect) << c.third << " " << look;
       QQuickWindow* window = shown.window();
