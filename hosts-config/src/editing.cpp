@@ -13,9 +13,18 @@ Editing Editing::held(Configuration configuration) {
   return Editing{std::move(configuration), hosts_paths::configuration_file(), false};
 }
 
+Editing Editing::in_memory(Configuration configuration) {
+  return Editing{std::move(configuration), {}, false};
+}
+
+bool Editing::write() const {
+  // Nothing waits for a file that does not exist.
+  return file.empty() || configuration.write_to(file);
+}
+
 bool Editing::settle() {
   if (!unsaved) return true;
-  const bool written = configuration.write_to(file);
+  const bool written = write();
   unsaved = !written;
   return written;
 }
@@ -25,7 +34,7 @@ bool Editing::remember(const std::vector<BlockSet>& states) {
   // then be written by a settle, not just called saved.
   if (configuration.as_sets() == states) return settle();
   if (!configuration.take_from(states)) return false;
-  const bool written = configuration.write_to(file);
+  const bool written = write();
   // The states are in memory now; when they did not reach the file they are
   // waiting like any other change.
   unsaved = !written;

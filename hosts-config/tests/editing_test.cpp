@@ -233,6 +233,29 @@ TEST(Editing, SettleTriesAgainAfterAFailedWrite) {
   EXPECT_EQ(hosts_testing::read_file(editing.file), editing.configuration.render());
 }
 
+TEST(Editing, HeldInMemoryChangesOnlyTheSetsInMemory) {
+  hosts_testing::TempHome home;
+  // A bare file name would be written into the working folder: make it the home.
+  const fs::path was = fs::current_path();
+  fs::current_path(home.path());
+  Editing editing = Editing::in_memory(three());
+  editing.unsaved = true;
+  editing.configuration.add("new");
+  EXPECT_TRUE(editing.settle());
+  EXPECT_FALSE(editing.unsaved);
+
+  auto states = editing.configuration.as_sets();
+  states[0].lines[0].on = false;
+  EXPECT_TRUE(editing.remember(states));
+  EXPECT_EQ(editing.configuration.as_sets(), states);
+  states.pop_back();
+  EXPECT_FALSE(editing.remember(states)) << "states that no longer match are still refused";
+
+  // Nothing at all was written: not the sets file, nor its folder.
+  EXPECT_TRUE(fs::is_empty(home.path()));
+  fs::current_path(was);
+}
+
 TEST(Editing, RememberNeverCallsAnUnwrittenChangeSaved) {
   hosts_testing::TempHome home;
   Editing editing = Editing::held(three());

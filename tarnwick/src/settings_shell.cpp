@@ -23,14 +23,8 @@ using hosts_registration::login::AtLogin;
 using hosts_ui::window::SettingsWindow;
 using hosts_ui::window::WeakSettings;
 
-// Where no helper may be reached, every request goes unanswered.
-class Nobody final : public hosts_client::Ask {
- public:
-  std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t>) override { return std::nullopt; }
-};
-
 hosts_client::Ask& transport_of(const std::shared_ptr<Client>& client) {
-  static Nobody nobody;
+  static NoHelper nobody;
   return client && client->transport.to ? *client->transport.to : nobody;
 }
 

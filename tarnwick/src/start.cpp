@@ -12,16 +12,10 @@
 #include "hosts_settings/settings.hpp"
 #include "hosts_ui/window.hpp"
 #include "hosts_update/check.hpp"
+#include "tarnwick/preview.hpp"
 
 namespace tarnwick {
 namespace {
-
-hosts_config::ConfiguredSet sample(std::uint64_t id, std::string name,
-                                   std::initializer_list<const char*> lines) {
-  hosts_config::ConfiguredSet set{std::move(name), {}, id};
-  for (const char* line : lines) set.add_entry(line);
-  return set;
-}
 
 std::size_t count_on(const std::vector<BlockSet>& sets) {
   std::size_t on = 0;
@@ -31,17 +25,6 @@ std::size_t count_on(const std::vector<BlockSet>& sets) {
 }
 
 }  // namespace
-
-std::expected<hosts_config::Configuration, hosts_config::Refusal> preview_configuration(
-    const Arguments& arguments) {
-  if (!arguments.has("--preview") || arguments.has("mine")) return hosts_config::Configuration::read();
-  return hosts_config::Configuration::of({
-      sample(1, "Staging",
-             {"127.0.0.1 app.example.test", "127.0.0.1 api.example.test", "10.0.0.14 db.example.test"}),
-      sample(2, "Offline", {"0.0.0.0 telemetry.example.test", "0.0.0.0 ads.example.test"}),
-      sample(3, "Review app", {"203.0.113.7 review.example.test"}),
-  });
-}
 
 std::string where_started(const std::expected<std::filesystem::path, std::string>& executable) {
   if (!executable) return fmt::format("from somewhere this process cannot name ({})", executable.error());
@@ -60,11 +43,11 @@ std::expected<std::filesystem::path, std::string> running_executable() {
 
 Started prepare(const Arguments& arguments, const Platform& platform) {
   Started started;
-  auto read = preview_configuration(arguments);
+  auto read = preview_editing(arguments);
   ConfigurationCell configuration;
   std::optional<std::string> refusal;
   if (read) {
-    configuration = std::make_shared<Configured>(hosts_config::Editing::held(std::move(*read)));
+    configuration = std::make_shared<Configured>(std::move(*read));
   } else {
     refusal = read.error().display();
     note(fmt::format("the configuration was refused: {}", *refusal));
@@ -87,16 +70,20 @@ Started prepare(const Arguments& arguments, const Platform& platform) {
   const PanelHandle handle(started.panel, started.native, started.cells);
   wire_pin(*started.panel, handle);
 
-  const auto connection = platform.connect();
-  const auto settings = hosts_settings::Settings::read();
+  // A preview acts on nothing outside itself: it opens no connection, and
+  // its helper client, if any, reaches no helper.
   const bool preview = arguments.has("--preview");
+  const std::shared_ptr<hosts_client::Ask> connection =
+      preview ? std::make_shared<NoHelper>() : platform.connect();
+  const auto settings = hosts_settings::Settings::read();
   started.settings = std::make_shared<SettingsSlot>();
   started.updates = std::make_shared<UpdatesSlot>();
   started.updates->knowledge = hosts_update::state::Knowledge::read_from(hosts_paths::updates_file());
   started.editor = std::make_shared<EditorSlot>();
 
   std::shared_ptr<Client> client;
-  if (!preview || arguments.has("mine")) {
+  // The sample sets get no client at all, so a press on them asks nobody.
+  if (!shows_sample_sets(arguments)) {
     client = std::make_shared<Client>(
         Client{sets, Channel{connection}, {settings.reset_system_cache, settings.reset_browser_caches}});
   }

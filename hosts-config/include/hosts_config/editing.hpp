@@ -13,10 +13,12 @@ namespace hosts_config {
 
 struct Editing {
   Configuration configuration;
-  std::filesystem::path file;  // the sets file
+  std::filesystem::path file;  // the sets file; empty when the sets live only in memory
   bool unsaved = false;        // set by callers before they change the configuration
 
   static Editing held(Configuration configuration);
+  // Sets that are only shown and changed, never written anywhere.
+  static Editing in_memory(Configuration configuration);
 
   // Writes the configuration when a change is waiting; true when nothing
   // is waiting any more.
@@ -24,6 +26,9 @@ struct Editing {
   // Records a press's states in the file. A waiting change is never called
   // saved unless the file was written with it.
   bool remember(const std::vector<BlockSet>& states);
+
+ private:
+  bool write() const;
 };
 
 // Deletes the sets file, the settings file and the application's journal,

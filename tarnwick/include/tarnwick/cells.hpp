@@ -45,6 +45,12 @@ class OverChannel final : public hosts_client::Ask {
   hosts_transport_macos::channel::NamedCaller caller_;
 };
 
+// Where no helper may be reached: every request goes unanswered.
+class NoHelper final : public hosts_client::Ask {
+ public:
+  std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t>) override { return std::nullopt; }
+};
+
 // The helper client's transport: the connection it was given.
 struct Channel {
   std::shared_ptr<hosts_client::Ask> to;

@@ -15,15 +15,11 @@
 #include "tarnwick/callbacks.hpp"
 #include "tarnwick/cells.hpp"
 #include "tarnwick/observers.hpp"
+#include "tarnwick/preview.hpp"
 #include "tarnwick/press.hpp"
 #include "tarnwick/tray_panel.hpp"
 
 namespace tarnwick {
-
-// The sample sets of the preview, unless "mine" asks for the person's own;
-// the sets file otherwise.
-std::expected<hosts_config::Configuration, hosts_config::Refusal> preview_configuration(
-    const Arguments& arguments);
 
 // Where the program was started from, for the start-up line.
 std::string where_started(const std::expected<std::filesystem::path, std::string>& executable);

@@ -12,6 +12,7 @@
 #include "tarnwick_qt/appearance.hpp"
 #include "tarnwick_qt/editor_opening.hpp"
 #include "tarnwick_qt/platform.hpp"
+#include "tarnwick_qt/preview.hpp"
 #include "tarnwick_qt/settings_shell.hpp"
 
 namespace tarnwick {
@@ -42,6 +43,30 @@ void observe(QQuickWindow* panel, Observers observers) {
   QObject::connect(panel, &QWindow::heightChanged, panel, resized);
 }
 
+// The normal start, or the preview, and the event loop; every cell and
+// window of the run is let go on the way out.
+int start_and_run(const Arguments& arguments) {
+  hosts_tray_qt::TrayShell tray;
+  Platform platform = tarnwick_qt::system_platform();
+  const tarnwick_qt::EditorOpening editor;
+  platform.open_editor = editor.opener();
+  const auto settings = tarnwick_qt::give_settings(platform);
+  Started started = prepare(arguments, platform);
+  editor.reach(started);
+  settings->reach(started);
+  if (arguments.has("--preview")) return tarnwick_qt::run_preview(arguments, started, platform);
+  QQuickWindow* panel = tarnwick_qt::quick_window_of(*started.panel);
+  platform.observe = [panel](Observers observers) { observe(panel, std::move(observers)); };
+  platform.install_status_item = [&tray](bool nothing_in_force,
+                                         std::unique_ptr<hosts_tray::shell::Panel> shown,
+                                         hosts_tray::shell::OnChosen on_chosen) {
+    tray.run(nothing_in_force, std::move(shown), std::move(on_chosen));
+  };
+  go_live(started, platform);
+  if (QApplication::exec() != 0) hosts_base::stop("run");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,31 +80,14 @@ int main(int argc, char** argv) {
   qputenv("QV4_FORCE_INTERPRETER", "1");
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QApplication application(argc, argv);
-  // Closing a window never ends the run; only quitting does.
+  // Closing a window never ends the run by itself; only quitting does, or
+  // in a preview the close of the last window.
   QApplication::setQuitOnLastWindowClosed(false);
-  hosts_tray_qt::TrayShell tray;
-
-  Platform platform = tarnwick_qt::system_platform();
-  const tarnwick_qt::EditorOpening editor;
-  platform.open_editor = editor.opener();
-  const auto settings = tarnwick_qt::give_settings(platform);
-  Started started = prepare(arguments, platform);
-  editor.reach(started);
-  settings->reach(started);
-  if (arguments.has("--preview")) {
-    tarnwick_qt::not_built_yet("--preview");
-    return 0;
-  }
-  QQuickWindow* panel = tarnwick_qt::quick_window_of(*started.panel);
-  platform.observe = [panel](Observers observers) { observe(panel, std::move(observers)); };
-  platform.install_status_item = [&tray](bool nothing_in_force,
-                                         std::unique_ptr<hosts_tray::shell::Panel> shown,
-                                         hosts_tray::shell::OnChosen on_chosen) {
-    tray.run(nothing_in_force, std::move(shown), std::move(on_chosen));
-  };
-  go_live(started, platform);
-  if (QApplication::exec() != 0) hosts_base::stop("run");
-  return 0;
+  const int status = start_and_run(arguments);
+  // The windows the run let go are deleted later, which is now, while the
+  // toolkit still stands.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return status;
 }
 
 }  // namespace tarnwick
