@@ -87,8 +87,11 @@ Started prepare(const Arguments& arguments, const Platform& platform) {
     client = std::make_shared<Client>(
         Client{sets, Channel{connection}, {settings.reset_system_cache, settings.reset_browser_caches}});
   }
-  started.around =
-      Around{configuration, handle, client, std::make_shared<bool>(false), platform.registration};
+  // Nor does a preview register the helper: it reads the standing, and
+  // asking to register leaves the standing as it is.
+  Registration registration = platform.registration;
+  if (preview) registration.register_ = registration.standing;
+  started.around = Around{configuration, handle, client, std::make_shared<bool>(false), registration};
   wire_the_rest(*started.panel, handle, started.around,
                 Choices{platform.open_settings, platform.open_editor, platform.quit});
 

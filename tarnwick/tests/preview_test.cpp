@@ -333,5 +333,18 @@ TEST(Preview, TheSettingsWindowOfThePanelReachesNoHelperAndRemovesNothing) {
   }
 }
 
+TEST(Preview, APressOnThePersonsOwnSetsNeverRegistersTheHelper) {
+  PreviewShell shell;
+  write_sets(three_sets());
+  shell.registration.now = hosts_registration::standing::Standing::Missing;
+  auto started = shell.start({"Tarnwick", "--preview", "applied", "mine"});
+  // The first press explains, the second would register in the running
+  // application.
+  shell.panel->handlers.set_clicked(0);
+  shell.panel->handlers.set_clicked(0);
+  EXPECT_EQ(shell.registration.registered, 0);
+  EXPECT_TRUE(shell.helper->sent.empty());
+}
+
 }  // namespace
 }  // namespace tarnwick_tests
