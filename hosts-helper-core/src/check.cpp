@@ -15,7 +15,6 @@ namespace hosts_helper_core::check {
 namespace {
 
 using hosts_ipc::Issue;
-using hosts_ipc::WireSet;
 
 Issue issue(std::size_t set, std::size_t line, std::string reason) {
   return Issue{.set_index = static_cast<std::uint32_t>(set),
@@ -25,7 +24,8 @@ Issue issue(std::size_t set, std::size_t line, std::string reason) {
 
 // Each line counts with the line end it is written with, so that the limit
 // bounds what is written: empty lines are not free.
-std::size_t request_octets(std::span<const WireSet> sets) {
+template <typename Set>
+std::size_t request_octets(std::span<const Set> sets) {
   std::size_t total = 0;
   for (const auto& set : sets) {
     total += set.name.size();
@@ -50,7 +50,8 @@ bool name_repeats_markup(std::string_view name) {
 
 // Each switched-on line is classified once, both for its own issue and for
 // the host names it claims.
-void check_set(std::size_t index, const WireSet& set, const Limits& limits, std::vector<Issue>& issues,
+template <typename Set>
+void check_set(std::size_t index, const Set& set, const Limits& limits, std::vector<Issue>& issues,
                hosts_core::line::EntryView& entry, hosts_core::conflict::SightingIndex& sightings) {
   using hosts_core::line::Kind;
   if (set.name.size() > limits.name_octets) {
@@ -64,32 +65,26 @@ void check_set(std::size_t index, const WireSet& set, const Limits& limits, std:
   std::size_t number = 0;
   for (const auto& line : set.lines) {
     ++number;
-    const Kind kind = line.on ? hosts_core::line::classify_view(line.text, entry) : Kind::Blank;
+    const std::string_view text = line.text;
+    const Kind kind = line.on ? hosts_core::line::classify_view(text, entry) : Kind::Blank;
     // A line break would write the rest of the text as a line of its own,
     // unchecked even when the line is switched off.
-    if (holds_line_break(line.text)) {
+    if (holds_line_break(text)) {
       issues.push_back(
           issue(index, number, "the line holds a line break, which would write it as more than one line"));
-    } else if (hosts_core::markup::impersonates_markup(line.text)) {
+    } else if (hosts_core::markup::impersonates_markup(text)) {
       issues.push_back(issue(index, number, "the line repeats the managed block's own markup"));
     } else if (kind == Kind::Refused) {
-      issues.push_back(issue(index, number, refusal_reason(line.text)));
+      issues.push_back(issue(index, number, refusal_reason(text)));
     }
     if (kind == Kind::Entry) sightings.add(index, number, entry.address, entry.names);
   }
 }
 
-}  // namespace
-
-std::string refusal_reason(std::string_view text) {
-  auto classified = hosts_core::line::classify(text);
-  if (!classified) return std::move(classified.error().message);
-  // The two classifiers disagree: a check that cannot say why still refuses.
-  return std::string(unconfirmed_line);
-}
-
-std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> check(
-    std::span<const WireSet> sets, const Limits& limits) {
+// The sets as they arrived, owned or as views into their message.
+template <typename Set>
+std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> check_sets(
+    std::span<const Set> sets, const Limits& limits) {
   if (sets.empty()) return std::vector<hosts_core::block::BlockSet>{};
 
   const auto octets = request_octets(sets);
@@ -123,12 +118,31 @@ std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> chec
   std::vector<hosts_core::block::BlockSet> checked;
   checked.reserve(sets.size());
   for (const auto& set : sets) {
-    hosts_core::block::BlockSet out{.name = set.name, .lines = {}};
+    hosts_core::block::BlockSet out{.name = std::string(set.name), .lines = {}};
     out.lines.reserve(set.lines.size());
-    for (const auto& line : set.lines) out.lines.push_back({.text = line.text, .on = line.on});
+    for (const auto& line : set.lines) out.lines.push_back({.text = std::string(line.text), .on = line.on});
     checked.push_back(std::move(out));
   }
   return checked;
+}
+
+}  // namespace
+
+std::string refusal_reason(std::string_view text) {
+  auto classified = hosts_core::line::classify(text);
+  if (!classified) return std::move(classified.error().message);
+  // The two classifiers disagree: a check that cannot say why still refuses.
+  return std::string(unconfirmed_line);
+}
+
+std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> check(
+    std::span<const hosts_ipc::WireSet> sets, const Limits& limits) {
+  return check_sets(sets, limits);
+}
+
+std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> check(
+    std::span<const hosts_ipc::SetView> sets, const Limits& limits) {
+  return check_sets(sets, limits);
 }
 
 }  // namespace hosts_helper_core::check

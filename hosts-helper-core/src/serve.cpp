@@ -64,18 +64,33 @@ std::expected<std::string, std::string> read_target(const std::filesystem::path&
   return std::unexpected(hosts_base::error_text(content.error()));
 }
 
-hosts_ipc::Response apply(Shared& shared, const hosts_ipc::Apply& request, write::Platform& platform) {
+hosts_ipc::Response markup_refusal(const hosts_core::block::MarkupError& error) {
+  return refused(fmt::format("the file's markup is broken at line {}: {}", error.line, error.message));
+}
+
+// A target the write will not touch (a link, say) gets the answer it would
+// get from reading its block first and writing after: what a plain reading
+// of it says, else what is wrong with its markup, else the write's refusal.
+hosts_ipc::Response refusal_of_unwritable(const std::filesystem::path& target,
+                                          const write::WriteError& error) {
+  const auto followed = read_target(target);
+  if (!followed) return refused(fmt::format("reading the current file: {}", followed.error()));
+  const auto file = hosts_core::block::ManagedFile::read(std::string_view(*followed));
+  if (!file) return markup_refusal(file.error());
+  return refused(error.text());
+}
+
+// The target is read once: the bytes its block is read from are the ones
+// the write compares with the new file and keeps.
+hosts_ipc::Response apply(Shared& shared, const hosts_ipc::ApplyView& request, write::Platform& platform) {
   auto sets = check::check(request.sets, check::helper_limits);
   if (!sets) return hosts_ipc::Refused{std::move(sets.error())};
-  const auto current = read_target(shared.paths.target);
-  if (!current) return refused(fmt::format("reading the current file: {}", current.error()));
+  const auto current = write::read_current(shared.paths, platform);
+  if (!current) return refusal_of_unwritable(shared.paths.target, current.error());
   const auto file = hosts_core::block::ManagedFile::read(std::string_view(*current));
-  if (!file) {
-    return refused(
-        fmt::format("the file's markup is broken at line {}: {}", file.error().line, file.error().message));
-  }
+  if (!file) return markup_refusal(file.error());
   const std::string content = file->render(*sets);
-  const auto changed = write::write(shared.paths, content, platform, shared.backup_counter);
+  const auto changed = write::write_over(shared.paths, *current, content, platform, shared.backup_counter);
   if (!changed) return refused(changed.error().text());
   if (*changed) return hosts_ipc::Applied{};
   return hosts_ipc::Unchanged{};
@@ -110,7 +125,7 @@ struct Serving {
   Shared& shared;
   write::Platform& platform;
 
-  hosts_ipc::Response operator()(const hosts_ipc::Apply& request) const {
+  hosts_ipc::Response operator()(const hosts_ipc::ApplyView& request) const {
     return apply(shared, request, platform);
   }
   hosts_ipc::Response operator()(const hosts_ipc::FlushNameCache&) const { return flush(shared, platform); }
@@ -164,13 +179,15 @@ bool admit(Shared& shared, const std::optional<AuditToken>& token, const Identit
 }
 
 Bytes serve_admitted(Shared& shared, std::span<const std::uint8_t> payload, write::Platform& platform) {
-  const auto request = hosts_ipc::decode_request(payload);
+  // Decoded under the lock: a request waiting for its turn holds no more
+  // than its message, and the texts stay views into it.
+  std::unique_lock guard(shared.lock);
+  const auto request = hosts_ipc::decode_request_view(payload);
   if (!request) {
+    guard.unlock();
     journal_refusal(shared, "refused to serve: the message was not understood");
     return hosts_ipc::encode_response(hosts_ipc::NotUnderstood{});
   }
-
-  std::lock_guard guard(shared.lock);
   if (shared.serving) hosts_base::stop("a previous request panicked");
   shared.serving = true;
   const Bytes answer = hosts_ipc::encode_response(

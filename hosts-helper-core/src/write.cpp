@@ -76,39 +76,6 @@ std::uint64_t nanoseconds_since_1970() {
   return now.count() < 0 ? 0 : static_cast<std::uint64_t>(now.count());
 }
 
-// The current content, read once, from a target that must be a regular file
-// reached without a symbolic link.
-std::expected<std::string, WriteError> read_current(const Paths& paths, Platform& platform) {
-  constexpr std::string_view kLink = "the target is a symbolic link, and following it would write elsewhere";
-  constexpr std::string_view kNotRegular = "the target is not a regular file";
-  struct stat info {};
-  if (::lstat(paths.target.c_str(), &info) != 0) {
-    return failure(WriteStep::ReadingCurrent,
-                   fmt::format("the target file could not be examined: {}", hosts_base::error_text(errno)));
-  }
-  if (S_ISLNK(info.st_mode)) return failure(WriteStep::ReadingCurrent, std::string(kLink));
-  // Reading a FIFO or a device could block the helper for ever.
-  if (!S_ISREG(info.st_mode)) return failure(WriteStep::ReadingCurrent, std::string(kNotRegular));
-
-  if (auto redirected = platform.reject_if_redirected(paths.target); !redirected) {
-    return failure(WriteStep::ReadingCurrent,
-                   fmt::format("the target is redirected: {}", redirected.error()));
-  }
-
-  // The file may have been swapped since it was examined; the reading does
-  // not follow a link and looks at what it opened again.
-  auto content = hosts_base::read_file(paths.target, hosts_base::Links::Refuse);
-  if (!content) {
-    const int error = content.error();
-    if (error == ELOOP) return failure(WriteStep::ReadingCurrent, std::string(kLink));
-    if (error == EISDIR || error == hosts_base::not_a_regular_file) {
-      return failure(WriteStep::ReadingCurrent, std::string(kNotRegular));
-    }
-    return os_failure(WriteStep::ReadingCurrent, error);
-  }
-  return std::move(*content);
-}
-
 // The store and its backups folder are root's own; one that is a link would
 // lead root's writes and deletions elsewhere. A folder not made yet is fine.
 std::expected<void, WriteError> reached_without_a_link(const std::filesystem::path& folder, WriteStep step) {
@@ -261,15 +228,51 @@ std::expected<void, WriteError> make_backup(const std::filesystem::path& store, 
   return {};
 }
 
+std::expected<std::string, WriteError> read_current(const Paths& paths, Platform& platform) {
+  constexpr std::string_view kLink = "the target is a symbolic link, and following it would write elsewhere";
+  constexpr std::string_view kNotRegular = "the target is not a regular file";
+  struct stat info {};
+  if (::lstat(paths.target.c_str(), &info) != 0) {
+    return failure(WriteStep::ReadingCurrent,
+                   fmt::format("the target file could not be examined: {}", hosts_base::error_text(errno)));
+  }
+  if (S_ISLNK(info.st_mode)) return failure(WriteStep::ReadingCurrent, std::string(kLink));
+  // Reading a FIFO or a device could block the helper for ever.
+  if (!S_ISREG(info.st_mode)) return failure(WriteStep::ReadingCurrent, std::string(kNotRegular));
+
+  if (auto redirected = platform.reject_if_redirected(paths.target); !redirected) {
+    return failure(WriteStep::ReadingCurrent,
+                   fmt::format("the target is redirected: {}", redirected.error()));
+  }
+
+  // The file may have been swapped since it was examined; the reading does
+  // not follow a link and looks at what it opened again.
+  auto content = hosts_base::read_file(paths.target, hosts_base::Links::Refuse);
+  if (!content) {
+    const int error = content.error();
+    if (error == ELOOP) return failure(WriteStep::ReadingCurrent, std::string(kLink));
+    if (error == EISDIR || error == hosts_base::not_a_regular_file) {
+      return failure(WriteStep::ReadingCurrent, std::string(kNotRegular));
+    }
+    return os_failure(WriteStep::ReadingCurrent, error);
+  }
+  return std::move(*content);
+}
+
 std::expected<bool, WriteError> write(const Paths& paths, std::string_view content, Platform& platform,
                                       std::uint64_t& counter) {
   auto current = read_current(paths, platform);
   if (!current) return std::unexpected(std::move(current.error()));
-  if (*current == content) return false;
+  return write_over(paths, *current, content, platform, counter);
+}
 
-  if (auto kept = keep_snapshot(paths.store, *current); !kept)
-    return std::unexpected(std::move(kept.error()));
-  if (auto backed_up = make_backup(paths.store, *current, counter); !backed_up) {
+std::expected<bool, WriteError> write_over(const Paths& paths, std::string_view current,
+                                           std::string_view content, Platform& platform,
+                                           std::uint64_t& counter) {
+  if (current == content) return false;
+
+  if (auto kept = keep_snapshot(paths.store, current); !kept) return std::unexpected(std::move(kept.error()));
+  if (auto backed_up = make_backup(paths.store, current, counter); !backed_up) {
     return std::unexpected(std::move(backed_up.error()));
   }
   if (auto replaced = write_temporary_over_target(paths, content, platform, counter); !replaced) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,33 @@ TEST(ServeRoad, RefusalsOfTheChecksAndOfReadingTheFile) {
     EXPECT_EQ(road.ask(one_set),
               hosts_helper::refused("reading the current file: the target is not a regular file"))
         << "a FIFO must not block the helper";
+  }
+}
+
+TEST(ServeRoad, AnApplyToALinkedTargetIsRefusedForWhatReadingItFindsFirst) {
+  const std::string broken = std::string(hosts_core::markup::closing_marker) + "\n";
+  struct Case {
+    const char* when;
+    std::optional<std::string> elsewhere;  // what the link leads to, when anything
+    Response answer;
+  };
+  const std::vector<Case> cases = {
+      {"a file", original,
+       hosts_helper::refused("reading the current file: the target is a symbolic link, and following it "
+                             "would write elsewhere")},
+      {"broken markup", broken,
+       hosts_helper::refused("the file's markup is broken at line 1: a closing marker with no opening one")},
+      {"nothing", std::nullopt, hosts_helper::refused("reading the current file: No such file or directory")},
+  };
+  for (const auto& c : cases) {
+    Road road;
+    fs::remove(road.paths.target);
+    if (c.elsewhere) write_file(road.dir / "elsewhere", *c.elsewhere);
+    fs::create_symlink(road.dir / "elsewhere", road.paths.target);
+    EXPECT_EQ(road.ask(one_set), c.answer) << c.when;
+    EXPECT_TRUE(fs::is_symlink(road.paths.target)) << c.when;
+    if (c.elsewhere) EXPECT_EQ(read_file(road.dir / "elsewhere"), *c.elsewhere) << c.when;
+    EXPECT_FALSE(fs::exists(road.paths.store)) << c.when;
   }
 }
 

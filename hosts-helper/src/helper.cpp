@@ -12,11 +12,34 @@
 #include "hosts_identity_macos/signature.hpp"
 #include "hosts_privsep_macos/platform.hpp"
 #include "hosts_transport_macos/caller.hpp"
+#include "trimmer.hpp"
 
 namespace hosts_helper {
 
 namespace channel = hosts_transport_macos::channel;
 namespace serve = hosts_helper_core::serve;
+
+namespace {
+
+// One request served, as the trimmer counts them.
+class InFlight {
+ public:
+  InFlight() = default;
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+  ~InFlight() {
+    if (started_) Trimmer::process().finished();
+  }
+  void start() {
+    Trimmer::process().started();
+    started_ = true;
+  }
+
+ private:
+  bool started_ = false;
+};
+
+}  // namespace
 
 channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> shared,
                                                  serve::IdentityCheck check,
@@ -32,12 +55,18 @@ channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> 
       if (channel::is_error(event)) return;
       const channel::Dictionary& message = std::get<channel::Dictionary>(*event);
       const channel::PeerConnection* remote = channel::remote_connection(message);
+      // Declared first, so it ends last: after the answer is sent and freed.
+      InFlight in_flight;
       serve::Bytes answer;
       if (remote != nullptr && !remote->screened_out()) {
         // Admitted on its header; the whole message must have come from it.
         const auto token = hosts_transport_macos::caller::audit_token_of(remote);
-        const serve::Bytes payload = channel::payload_of(message).value_or(serve::Bytes{});
+        // Served where it arrived: the payload is never copied.
+        const std::span<const std::uint8_t> payload = message.payload
+                                                          ? std::span<const std::uint8_t>(*message.payload)
+                                                          : std::span<const std::uint8_t>();
         if (token) {
+          in_flight.start();
           answer = serve::serve_admitted(*shared, payload, platform);
         } else {
           serve::admit(*shared, std::nullopt, check);
@@ -58,9 +87,12 @@ void prepare_process() {
   // holds the lock; with an arena per thread, each thread would keep the
   // peak of the largest request it ever served.
   ::mallopt(M_ARENA_MAX, 1);
-  // A fixed threshold: glibc would otherwise raise it after the first large
-  // free and keep later requests' large buffers in its heap.
-  ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  // Large buffers come from the heap, even the first ones, so that a request
+  // reuses the pages of the one before instead of mapping fresh ones; the
+  // heap is given back only when the helper is idle (see Trimmer), never on
+  // every free.
+  ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 }
 
 int main() {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "hosts_identity_macos/anchored.hpp"
+#include "hosts_identity_macos/identity.hpp"
 #include "hosts_identity_macos/signature.hpp"
 
 extern char** environ;
@@ -79,11 +80,17 @@ class BlockedTool {
   int output_ = -1;
 };
 
-void BM_CallerCheckOfTheBundledTool(benchmark::State& state) {
+// The helper's check, which admits the application's requirement or the
+// tool's; or, beside it, the tool's requirement alone: the floor for a
+// check that looks at the bundle once.
+template <bool either>
+void caller_check_of_the_bundled_tool(benchmark::State& state) {
   BlockedTool tool;
   const AuditToken token = tool.token();
+  const std::string tool_requirement = hosts_identity_macos::identity::ClientRequirement::of_tool().text;
   for (auto _ : state) {
-    const SignatureVerdict verdict = check_caller_with_anchor(built_in_anchor(), token);
+    const SignatureVerdict verdict = either ? check_caller_with_anchor(built_in_anchor(), token)
+                                            : check_with_anchor(built_in_anchor(), token, tool_requirement);
     if (!std::holds_alternative<Satisfied>(verdict)) {
       state.SkipWithError(("the bundled tool was refused: " + debug(verdict)).c_str());
       break;
@@ -96,7 +103,14 @@ void BM_CallerCheckOfTheBundledTool(benchmark::State& state) {
     if (entry.is_regular_file()) octets += entry.file_size();
   state.counters["bundle_octets"] = static_cast<double>(octets);
 }
+void BM_CallerCheckOfTheBundledTool(benchmark::State& state) {
+  caller_check_of_the_bundled_tool<true>(state);
+}
+void BM_ToolRequirementAloneOfTheBundledTool(benchmark::State& state) {
+  caller_check_of_the_bundled_tool<false>(state);
+}
 BENCHMARK(BM_CallerCheckOfTheBundledTool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToolRequirementAloneOfTheBundledTool)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

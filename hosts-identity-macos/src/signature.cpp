@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <optional>
+
 #include "code_signing/check.hpp"
 #include "code_signing/status.hpp"
 #include "hosts_identity_macos/anchored.hpp"
@@ -24,6 +27,17 @@ SignatureVerdict validity(std::int32_t status) {
   return NotOurProgram{status};
 }
 
+// The application's requirement and the tool's: our own constants, read once.
+const std::optional<std::array<code_signing::Requirement, 2>>& caller_requirements() {
+  static const auto read = []() -> std::optional<std::array<code_signing::Requirement, 2>> {
+    auto application = code_signing::read_requirement(identity::ClientRequirement::make().text);
+    auto tool = code_signing::read_requirement(identity::ClientRequirement::of_tool().text);
+    if (!application || !tool) return std::nullopt;
+    return std::array{std::move(*application), std::move(*tool)};
+  }();
+  return read;
+}
+
 }  // namespace
 
 std::string debug(const SignatureVerdict& verdict) {
@@ -43,11 +57,9 @@ SignatureVerdict check_caller_with_anchor(const code_signing::PublicKey& anchor,
   auto guest = code_signing::guest_of(token);
   if (!guest) return NoSuchCode{guest.error()};
   // One look at the process and its bundle serves both requirements.
-  const auto application = code_signing::read_requirement(identity::ClientRequirement::make().text);
-  const auto tool = code_signing::read_requirement(identity::ClientRequirement::of_tool().text);
-  if (!application || !tool) return RequirementUnreadable{code_signing::status::requirement_unreadable};
-  const code_signing::Requirement either[] = {*application, *tool};
-  return validity(code_signing::check_guest(*guest, either, anchor));
+  const auto& either = caller_requirements();
+  if (!either) return RequirementUnreadable{code_signing::status::requirement_unreadable};
+  return validity(code_signing::check_guest(*guest, *either, anchor));
 }
 
 SignatureVerdict check_package_with_anchor(const code_signing::PublicKey& anchor,

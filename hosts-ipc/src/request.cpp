@@ -27,8 +27,8 @@ std::size_t encoded_size(const Apply& apply) {
   return size;
 }
 
-std::expected<WireSet, DecodeError> read_set(wire::Reader& reader) {
-  WireSet set;
+std::expected<SetView, DecodeError> read_set(wire::Reader& reader) {
+  SetView set;
   const auto name = reader.text();
   if (!name) return std::unexpected(name.error());
   set.name = *name;
@@ -41,13 +41,13 @@ std::expected<WireSet, DecodeError> read_set(wire::Reader& reader) {
     const bool on = reader.u8() != 0;
     const auto text = reader.text();
     if (!text) return std::unexpected(text.error());
-    set.lines.push_back(WireLine{.text = std::string(*text), .on = on});
+    set.lines.push_back(LineView{.text = *text, .on = on});
   }
   return set;
 }
 
-std::expected<Request, DecodeError> read_apply(wire::Reader& reader) {
-  Apply apply;
+std::expected<RequestView, DecodeError> read_apply(wire::Reader& reader) {
+  ApplyView apply;
   const auto count = reader.count();
   if (!count) return std::unexpected(count.error());
   apply.sets.reserve(std::min<std::size_t>(*count, wire::reserve_limit));
@@ -59,6 +59,24 @@ std::expected<Request, DecodeError> read_apply(wire::Reader& reader) {
   if (reader.left() != 0) return std::unexpected(Truncated{});
   return apply;
 }
+
+// The owned form of a request decoded in place.
+struct Owned {
+  Request operator()(const ApplyView& view) const {
+    Apply apply;
+    apply.sets.reserve(view.sets.size());
+    for (const auto& set : view.sets) {
+      WireSet owned{.name = std::string(set.name), .lines = {}};
+      owned.lines.reserve(set.lines.size());
+      for (const auto& line : set.lines)
+        owned.lines.push_back({.text = std::string(line.text), .on = line.on});
+      apply.sets.push_back(std::move(owned));
+    }
+    return apply;
+  }
+  Request operator()(const FlushNameCache& flush) const { return flush; }
+  Request operator()(const RemoveEverything& remove) const { return remove; }
+};
 
 }  // namespace
 
@@ -84,7 +102,7 @@ Bytes encode_request(const Request& request) {
   return writer.take();
 }
 
-std::expected<Request, DecodeError> decode_request(std::span<const std::uint8_t> bytes) {
+std::expected<RequestView, DecodeError> decode_request_view(std::span<const std::uint8_t> bytes) {
   wire::Reader reader(bytes);
   const auto header = wire::read_header(reader, known_kind, kind_has_body);
   if (!header) return std::unexpected(header.error());
@@ -96,6 +114,12 @@ std::expected<Request, DecodeError> decode_request(std::span<const std::uint8_t>
     default:
       return RemoveEverything{};
   }
+}
+
+std::expected<Request, DecodeError> decode_request(std::span<const std::uint8_t> bytes) {
+  auto view = decode_request_view(bytes);
+  if (!view) return std::unexpected(view.error());
+  return std::visit(Owned{}, *view);
 }
 
 }  // namespace hosts_ipc

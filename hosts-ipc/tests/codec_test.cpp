@@ -175,6 +175,37 @@ TEST(RequestCodec, RoundTripsManySetsAndLines) {
   EXPECT_EQ(*decoded, request);
 }
 
+TEST(RequestCodec, DecodedInPlaceEveryTextIsTheSameOctetsWithinTheMessage) {
+  Apply apply;
+  for (int s = 0; s < 3; ++s) {
+    WireSet set{"set " + std::to_string(s), {}};
+    for (int n = 0; n < 4; ++n) set.lines.push_back({"10.0.0." + std::to_string(n) + " h.test", n % 2 == 0});
+    apply.sets.push_back(std::move(set));
+  }
+  apply.sets.push_back(WireSet{"", {WireLine{"", true}}});
+  const Bytes bytes = encode_request(apply);
+  const auto decoded = decode_request_view(bytes);
+  ASSERT_TRUE(decoded.has_value()) << debug(decoded.error());
+  const auto* view = std::get_if<ApplyView>(&*decoded);
+  ASSERT_NE(view, nullptr);
+  const auto* first = reinterpret_cast<const char*>(bytes.data());
+  const auto within = [&](std::string_view text) {
+    return text.data() >= first && text.data() + text.size() <= first + bytes.size();
+  };
+  ASSERT_EQ(view->sets.size(), apply.sets.size());
+  for (std::size_t s = 0; s < apply.sets.size(); ++s) {
+    const auto& set = view->sets[s];
+    EXPECT_EQ(set.name, apply.sets[s].name);
+    EXPECT_TRUE(within(set.name)) << s;
+    ASSERT_EQ(set.lines.size(), apply.sets[s].lines.size());
+    for (std::size_t n = 0; n < set.lines.size(); ++n) {
+      EXPECT_EQ(set.lines[n].text, apply.sets[s].lines[n].text);
+      EXPECT_EQ(set.lines[n].on, apply.sets[s].lines[n].on);
+      EXPECT_TRUE(within(set.lines[n].text)) << s << " " << n;
+    }
+  }
+}
+
 TEST(ResponseCodec, RoundTripsManyIssues) {
   Refused refused;
   for (std::uint32_t i = 0; i < 3000; ++i) {

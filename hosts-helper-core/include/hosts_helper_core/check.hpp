@@ -29,6 +29,8 @@ inline constexpr Limits helper_limits{.request_octets = 1'048'576, .sets = 256, 
 // or every issue found, in the order found.
 std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<hosts_ipc::Issue>> check(
     std::span<const hosts_ipc::WireSet> sets, const Limits& limits);
+std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<hosts_ipc::Issue>> check(
+    std::span<const hosts_ipc::SetView> sets, const Limits& limits);
 
 // The reason given when the quick classifier refuses a line that the
 // grammar's worded reading finds nothing wrong with.

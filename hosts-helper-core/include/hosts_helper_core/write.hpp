@@ -61,6 +61,16 @@ inline constexpr std::size_t backups_kept = 10;
 std::expected<bool, WriteError> write(const Paths& paths, std::string_view content, Platform& platform,
                                       std::uint64_t& counter);
 
+// The two halves of `write`, for a caller that needs the current content
+// itself: the target's content, from a regular file reached without a link
+// and not redirected (fails only at ReadingCurrent); and the write of
+// `content` over a target that held `current` when it was read, which is
+// what is compared, kept as the snapshot and backed up.
+std::expected<std::string, WriteError> read_current(const Paths& paths, Platform& platform);
+std::expected<bool, WriteError> write_over(const Paths& paths, std::string_view current,
+                                           std::string_view content, Platform& platform,
+                                           std::uint64_t& counter);
+
 // Keeps one more backup of `current` in store/"backups" and deletes all but
 // the ten newest. Fails only at MakingBackup.
 std::expected<void, WriteError> make_backup(const std::filesystem::path& store, std::string_view current,

@@ -47,9 +47,40 @@ process_state() {
 is_stopped() { [ "$(process_state "$1")" = "T" ]; }
 runs_program() { [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$2" ]; }
 has_line() { grep -q "$2" "$1" 2>/dev/null; }
-is_gone() { ! kill -0 "$1" 2>/dev/null; }
+# Ended, whether or not the shell has collected it yet.
+is_gone() { [ "$(process_state "$1" 2>/dev/null)" = Z ] || ! kill -0 "$1" 2>/dev/null; }
 # Blocked in recvfrom (45 on x86-64): the tool waits for its go-ahead.
 waits_to_receive() { [ "$(cut -d' ' -f1 "/proc/$1/syscall" 2>/dev/null)" = 45 ]; }
+
+becomes_the_tool_or_ends() { runs_program "$1" "$tool" || is_gone "$1"; }
+
+# One try of the intruder that asks and then becomes the genuine tool, with
+# the helper held still from before the ask until the tool runs. The helper
+# closes a connection that stays idle for its idle timeout; on a busy machine
+# that can pass between the go-ahead and the helper being held still, and
+# then the intruder cannot ask (its exit status 7) and the try does not
+# count. On success the intruder runs the tool with the go pipe open on 3.
+ask_then_become_the_tool() {
+  $nobody "$tools/intruder" exec "$socket" "$tool" help <"$work/go" >"$out/exec.out" 2>"$out/exec.err" &
+  intruder=$!
+  exec 3>"$work/go"
+  # Called as a condition, where set -e does not hold.
+  wait_for has_line "$out/exec.out" ready || exit 1
+  kill -STOP "$helper"
+  wait_for is_stopped "$helper" || exit 1
+  echo go >&3
+  wait_for becomes_the_tool_or_ends "$intruder" || exit 1
+  kill -CONT "$helper"
+  if runs_program "$intruder" "$tool"; then return 0; fi
+  ended=0
+  wait "$intruder" || ended=$?
+  exec 3>&-
+  if [ "$ended" -ne 7 ]; then
+    echo "the intruder ended with $ended before it became the tool" >&2
+    exit 1
+  fi
+  return 1
+}
 
 if [ "$scenario" = old-kernel ]; then
   "$tools/old_kernel" "$programs/TarnwickHelper" 2>"$out/helper.stderr" &
@@ -112,15 +143,14 @@ case $scenario in
     # Asks, then becomes the genuine tool before the helper reads the ask: the
     # helper is held still until the new program runs.
     mkfifo "$work/go"
-    $nobody "$tools/intruder" exec "$socket" "$tool" help <"$work/go" >"$out/exec.out" 2>"$out/exec.err" &
-    intruder=$!
-    exec 3>"$work/go"
-    wait_for has_line "$out/exec.out" ready
-    kill -STOP "$helper"
-    wait_for is_stopped "$helper"
-    echo go >&3
-    wait_for runs_program "$intruder" "$tool"
-    kill -CONT "$helper"
+    tries=0
+    until ask_then_become_the_tool; do
+      tries=$((tries + 1))
+      if [ "$tries" -ge 5 ]; then
+        echo "the helper closed every idle connection before it was held still" >&2
+        exit 1
+      fi
+    done
     # The tool it became blocks on its output; the answer, if any, went to
     # the helper's journal.
     wait_for has_line /var/db/tarnwick/helper.log 'refused to serve: NoSuchCode'

@@ -25,6 +25,8 @@ inline constexpr std::uint32_t max_count = 67'108'864;
 
 Bytes encode_request(const Request& request);
 std::expected<Request, DecodeError> decode_request(std::span<const std::uint8_t> bytes);
+// The same decoding, with every text a view into `bytes`.
+std::expected<RequestView, DecodeError> decode_request_view(std::span<const std::uint8_t> bytes);
 
 Bytes encode_response(const Response& response);
 std::expected<Response, DecodeError> decode_response(std::span<const std::uint8_t> bytes);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -38,6 +39,21 @@ struct RemoveEverything {
   friend bool operator==(const RemoveEverything&, const RemoveEverything&) = default;
 };
 using Request = std::variant<Apply, FlushNameCache, RemoveEverything>;
+
+// A request as decoded in place: its texts are views into the message it was
+// decoded from, which must outlive it.
+struct LineView {
+  std::string_view text;
+  bool on = false;
+};
+struct SetView {
+  std::string_view name;
+  std::vector<LineView> lines;
+};
+struct ApplyView {
+  std::vector<SetView> sets;
+};
+using RequestView = std::variant<ApplyView, FlushNameCache, RemoveEverything>;
 
 // One complaint of a refusal. `line_number` counts from 1; 0 means the set as
 // a whole or the whole request.

@@ -8,10 +8,6 @@ namespace service_channel {
 
 namespace {
 
-// Room reserved before a body arrives; the rest grows as octets come in, so an
-// announced length alone cannot make the reader allocate.
-constexpr std::size_t reserve_ahead = 64 * 1024;
-
 std::size_t length_in(const std::uint8_t* header) {
   return (std::size_t{header[1]} << 24) | (std::size_t{header[2]} << 16) | (std::size_t{header[3]} << 8) |
          std::size_t{header[4]};
@@ -55,11 +51,6 @@ std::size_t FrameReader::feed(std::span<const std::uint8_t> bytes) {
       if (body_seen_ == length_) state_ = State::Complete;
     } else if (state_ == State::Body) {
       const std::size_t wanted = std::min(length_ - body_.size(), bytes.size() - used);
-      // Doubling, but never past the announced length, so a whole frame
-      // takes no more room than its bytes.
-      if (body_.size() + wanted > body_.capacity()) {
-        body_.reserve(std::min(length_, std::max(body_.size() + wanted, 2 * body_.capacity())));
-      }
       body_.insert(body_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(used),
                    bytes.begin() + static_cast<std::ptrdiff_t>(used + wanted));
       used += wanted;
@@ -89,7 +80,10 @@ void FrameReader::start_body() {
 void FrameReader::keep_body() {
   if (state_ != State::AtBody && state_ != State::Header)
     hosts_base::stop("a body is kept only at its start");
-  body_.reserve(std::min(length_, reserve_ahead));
+  // Sized once from the header: the room is only claimed, and the system
+  // backs it with memory as the octets arrive. A listener that pauses at the
+  // body keeps it only for a caller it has let through.
+  body_.reserve(length_);
   state_ = length_ == 0 ? State::Complete : State::Body;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// Hands the heap's free memory back to the system once the helper is idle.
+// Large requests are served from the heap so that each reuses the memory of
+// the one before instead of touching fresh pages; what a burst of them left
+// behind is given back once none is in flight: at once after several were in
+// flight together, and after a quiet moment after a single one, so that one
+// client's applies in a row keep reusing it.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace hosts_helper {
+
+class Trimmer {
+ public:
+  explicit Trimmer(std::chrono::milliseconds quiet) : quiet_(quiet) {}
+  Trimmer(const Trimmer&) = delete;
+  Trimmer& operator=(const Trimmer&) = delete;
+
+  // The process's own, whose waiting thread starts with its first request.
+  static Trimmer& process();
+
+  // Around the serving of one request.
+  void started();
+  void finished();
+
+ private:
+  [[noreturn]] void wait_for_quiet();
+
+  const std::chrono::milliseconds quiet_;
+  std::once_flag waiting_;
+  std::mutex lock_;
+  std::condition_variable woken_;
+  std::size_t in_flight_ = 0;
+  std::size_t most_in_flight_ = 0;  // since the heap was last trimmed
+  std::uint64_t finishes_ = 0;
+  bool untrimmed_ = false;
+};
+
+}  // namespace hosts_helper
