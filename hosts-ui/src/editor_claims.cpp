@@ -31,6 +31,11 @@ bool Claims::Folded::operator()(std::string_view a, std::string_view b) const {
 // The same walk as the detection's: switched-on entries in configuration
 // order, each of their names in line order.
 Claims::Claims(const hosts_config::Configuration& configuration) {
+  std::size_t on = 0;
+  for (const auto& set : configuration.sets) {
+    for (const auto& line : set.lines) on += line.on ? 1 : 0;
+  }
+  hosts_.reserve(on);
   hosts_core::line::EntryView entry;
   std::size_t order = 0;
   for (std::size_t s = 0; s < configuration.sets.size(); ++s) {
