@@ -110,17 +110,16 @@ bool unique_id(const Configuration& configuration, std::uint64_t id) {
 // The trouble of every line of the chosen set. A line stored on is judged
 // exactly as in the detection of the whole configuration, and a line that
 // is no entry takes part in no conflict, so only switched-off entries need
-// judging as if on: from an index of the switched-on names built once,
-// rather than a detection of their own each. Should two sets share the
+// judging as if on: from the index of the switched-on names, rather than
+// a detection of their own each. Should two sets share the
 // chosen identifier, the detection alone can say which of them a party
 // names, and each off line gets its own detection after all.
 std::vector<EditorEntry> entries_of(const Configuration& configuration, std::size_t chosen,
-                                    const std::vector<Conflict>& conflicts) {
+                                    const std::vector<Conflict>& conflicts, const Claims& claims) {
   const auto& set = configuration.sets[chosen];
   const auto& lines = set.lines;
   const auto first = first_conflicts(conflicts, std::to_string(set.id), lines.size());
   const bool indexed = unique_id(configuration, set.id);
-  std::optional<Claims> claims;
   std::vector<EditorEntry> entries;
   entries.reserve(lines.size());
   for (std::size_t p = 0; p < lines.size(); ++p) {
@@ -134,9 +133,7 @@ std::vector<EditorEntry> entries_of(const Configuration& configuration, std::siz
       if (line.on) {
         if (first[p + 1] != nullptr) entry.trouble = collision_trouble(first[p + 1]->host);
       } else if (indexed) {
-        if (!claims) claims.emplace(configuration);
-        if (const auto host = claims->as_if_on(chosen, p, line.text))
-          entry.trouble = collision_trouble(*host);
+        if (const auto host = claims.as_if_on(chosen, p, line.text)) entry.trouble = collision_trouble(*host);
       } else if (const auto found = collides_with(configuration, set.id, p)) {
         entry.trouble = collision_trouble(found->host);
       }
@@ -190,10 +187,11 @@ EditorView EditorView::of(const Configuration& configuration, std::optional<std:
     view.sets.push_back(EditorSet{set.name, summary_of(set), set.id, at == i});
   }
 
-  const auto conflicts = hosts_core::conflict::detect(switched_on(configuration));
+  const Claims claims(configuration);
+  const auto conflicts = hosts_core::conflict::detect(claims.disputed(configuration));
   if (at) {
     view.chosen_name = configuration.sets[*at].name;
-    view.entries = entries_of(configuration, *at, conflicts);
+    view.entries = entries_of(configuration, *at, conflicts, claims);
   }
   view.conflicts = sentences(configuration, conflicts);
   return view;

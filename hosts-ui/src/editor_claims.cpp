@@ -1,5 +1,7 @@
 #include "editor_claims.hpp"
 
+#include <algorithm>
+
 #include "hosts_core/entry_view.hpp"
 
 namespace hosts_ui::editor {
@@ -44,8 +46,10 @@ Claims::Claims(const hosts_config::Configuration& configuration) {
       if (!lines[i].on ||
           hosts_core::line::classify_view(lines[i].text, entry) != hosts_core::line::Kind::Entry)
         continue;
+      lines_.push_back(Claimed{s, i, names_.size(), entry.names.size()});
       for (const auto name : entry.names) {
         auto [at, added] = hosts_.try_emplace(name, Host{name, s, i, order, {}, {}});
+        names_.push_back(&at->second);
         ++order;
         Family& family = entry.address.is_v4() ? at->second.v4 : at->second.v6;
         if (!family.first) {
@@ -56,6 +60,29 @@ Claims::Claims(const hosts_config::Configuration& configuration) {
       }
     }
   }
+}
+
+// A host is in a conflict exactly when the claims of one of its families
+// disagree, and every line that names it takes part in deciding how the
+// detection reports it: where it was first written, and with which parties.
+// The lines that name none of those hosts change nothing in what the
+// detection finds, so they are left out, empty in their places.
+std::vector<hosts_core::conflict::ConflictSet> Claims::disputed(
+    const hosts_config::Configuration& configuration) const {
+  std::vector<hosts_core::conflict::ConflictSet> sets;
+  sets.reserve(configuration.sets.size());
+  for (const auto& set : configuration.sets) sets.push_back({std::to_string(set.id), {}});
+  for (const auto& claimed : lines_) {
+    const auto first = names_.begin() + static_cast<std::ptrdiff_t>(claimed.first);
+    const bool disputed =
+        std::any_of(first, first + static_cast<std::ptrdiff_t>(claimed.count),
+                    [](const Host* host) { return host->v4.disagree || host->v6.disagree; });
+    if (!disputed) continue;
+    auto& lines = sets[claimed.set].lines;
+    if (lines.size() <= claimed.line) lines.resize(claimed.line + 1);
+    lines[claimed.line] = configuration.sets[claimed.set].lines[claimed.line];
+  }
+  return sets;
 }
 
 // Switched on, the line joins a conflict over one of its names exactly

@@ -1,10 +1,10 @@
 #pragma once
-// Which host name a switched-off line would be refused for if it were
-// switched on, for every line of one set at once. The lines that are on
-// are gathered once into an index of host names; each off line is then
-// judged from its own names alone, with the answer the conflict detection
-// gives when that one line is switched on and the whole configuration is
-// looked at again.
+// The host names of the switched-on lines, gathered once into an index:
+// it says which lines the conflict detection needs to see at all, and which
+// host name a switched-off line would be refused for if it were switched
+// on. Each off line is judged from its own names alone, with the answer the
+// detection gives when that one line is switched on and the whole
+// configuration is looked at again.
 
 #include <cstddef>
 #include <optional>
@@ -15,6 +15,7 @@
 
 #include "hosts_config/configuration.hpp"
 #include "hosts_core/address.hpp"
+#include "hosts_core/conflict.hpp"
 
 namespace hosts_ui::editor {
 
@@ -22,6 +23,12 @@ class Claims {
  public:
   // The configuration must outlive the index: names are kept as views.
   explicit Claims(const hosts_config::Configuration& configuration);
+
+  // The sets for the detection, named by their identifiers in decimal,
+  // holding only the lines that name a host in conflict: the detection
+  // finds in them exactly what it finds in every switched-on line.
+  std::vector<hosts_core::conflict::ConflictSet> disputed(
+      const hosts_config::Configuration& configuration) const;
 
   // The host name, as the detection would write it, of the first conflict
   // that the line at `position` of the set at `set` (both from 0) would
@@ -50,7 +57,17 @@ class Claims {
     Family v6;
   };
 
-  std::unordered_map<std::string_view, Host, Folded, Folded> hosts_;
+  // A switched-on entry and its names, as their hosts in `names_`.
+  struct Claimed {
+    std::size_t set = 0;
+    std::size_t line = 0;
+    std::size_t first = 0;
+    std::size_t count = 0;
+  };
+
+  std::unordered_map<std::string_view, Host, Folded, Folded> hosts_;  // its elements never move
+  std::vector<Claimed> lines_;                                        // in configuration order
+  std::vector<const Host*> names_;
 };
 
 }  // namespace hosts_ui::editor

@@ -188,8 +188,20 @@ TEST(EditorView, OffLinesCollideAsTheWholeConfigurationWouldWithThemOn) {
        }),
        1,
        {collision("d.test"), collision("D.test")}},
+      {"a host first written by a line of the other family",
+       Configuration::of({
+           ConfiguredSet{"a", {on("10.0.0.1 M.test")}, 1},
+           ConfiguredSet{"b", {on("::1 m.test")}, 2},
+           ConfiguredSet{"c", {on("::2 m.TEST"), off("::1 M.TEST")}, 3},
+       }),
+       3,
+       {collision("M.test"), collision("M.test")}},
   };
   for (const auto& c : cases) {
+    // The sentences, from the same index, are those of the whole detection.
+    EXPECT_EQ(EditorView::of(c.configuration, c.chosen).conflicts,
+              hosts_ui::editor::conflicts_in(c.configuration))
+        << c.what;
     std::vector<std::string> troubles;
     for (const auto& entry : EditorView::of(c.configuration, c.chosen).entries)
       troubles.push_back(entry.trouble);
