@@ -111,9 +111,9 @@ bool unique_id(const Configuration& configuration, std::uint64_t id) {
 // exactly as in the detection of the whole configuration, and a line that
 // is no entry takes part in no conflict, so only switched-off entries need
 // judging as if on: from the index of the switched-on names, rather than
-// a detection of their own each. Should two sets share the
-// chosen identifier, the detection alone can say which of them a party
-// names, and each off line gets its own detection after all.
+// a detection of their own each. Should two sets share the chosen
+// identifier, only the detection can say which of them a party names, and
+// each off line gets its own detection after all.
 std::vector<EditorEntry> entries_of(const Configuration& configuration, std::size_t chosen,
                                     const std::vector<Conflict>& conflicts, const Claims& claims) {
   const auto& set = configuration.sets[chosen];
