@@ -73,6 +73,9 @@ Rectangle {
                         ink: pane.ink
                         editor: pane.editor
                         width: list.content_width
+                        // A row updated in place may have a wider or
+                        // narrower summary than before.
+                        onMinimum_widthChanged: pane.measure()
                     }
                 }
             }

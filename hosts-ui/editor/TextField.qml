@@ -96,9 +96,20 @@ Item {
         }
     }
 
-    FieldMenu {
+    // Made at its first opening: most fields never open theirs, and a list
+    // of many lines builds every field anew at each refill.
+    Loader {
         id: menu
-        ink: field.ink
-        input: input
+
+        function open_at(x, y) {
+            active = true
+            item.open_at(x, y)
+        }
+
+        active: false
+        sourceComponent: FieldMenu {
+            ink: field.ink
+            input: field.input
+        }
     }
 }

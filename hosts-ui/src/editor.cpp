@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "editor_claims.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_core/line.hpp"
 
@@ -23,6 +24,21 @@ std::vector<ConflictSet> conflict_sets(const Configuration& configuration) {
   std::vector<ConflictSet> sets;
   sets.reserve(configuration.sets.size());
   for (const auto& set : configuration.sets) sets.push_back(ConflictSet{std::to_string(set.id), set.lines});
+  return sets;
+}
+
+// For the detection of the whole configuration, which reads only the lines
+// that are on: the others keep their places, empty, so that the line
+// numbers stay, and their texts are not copied.
+std::vector<ConflictSet> switched_on(const Configuration& configuration) {
+  std::vector<ConflictSet> sets;
+  sets.reserve(configuration.sets.size());
+  for (const auto& set : configuration.sets) {
+    ConflictSet copy{std::to_string(set.id), {}};
+    copy.lines.reserve(set.lines.size());
+    for (const auto& line : set.lines) copy.lines.push_back(line.on ? line : BlockLine{});
+    sets.push_back(std::move(copy));
+  }
   return sets;
 }
 
@@ -61,8 +77,8 @@ std::string blank_trouble(bool on) {
   return on ? "switched on with nothing in it — this writes a blank line" : "";
 }
 
-std::string collision_trouble(const Conflict& conflict) {
-  return fmt::format("{} is mapped to another address elsewhere; applying both is refused", conflict.host);
+std::string collision_trouble(std::string_view host) {
+  return fmt::format("{} is mapped to another address elsewhere; applying both is refused", host);
 }
 
 std::string summary_of(const hosts_config::ConfiguredSet& set) {
@@ -71,14 +87,39 @@ std::string summary_of(const hosts_config::ConfiguredSet& set) {
   return fmt::format("{} of {}", on, set.lines.size());
 }
 
+// The first conflict each line of the chosen set takes part in, by line
+// number from 1, over the detection of the whole configuration.
+std::vector<const Conflict*> first_conflicts(const std::vector<Conflict>& conflicts, std::string_view set,
+                                             std::size_t lines) {
+  std::vector<const Conflict*> first(lines + 1, nullptr);
+  for (const auto& conflict : conflicts) {
+    for (const auto& party : conflict.parties) {
+      if (party.set == set && party.line <= lines && first[party.line] == nullptr)
+        first[party.line] = &conflict;
+    }
+  }
+  return first;
+}
+
+bool unique_id(const Configuration& configuration, std::uint64_t id) {
+  std::size_t count = 0;
+  for (const auto& set : configuration.sets) count += set.id == id ? 1 : 0;
+  return count == 1;
+}
+
 // The trouble of every line of the chosen set. A line stored on is judged
 // exactly as in the detection of the whole configuration, and a line that
 // is no entry takes part in no conflict, so only switched-off entries need
-// a detection of their own.
+// judging as if on: from the index of the switched-on names, rather than
+// a detection of their own each. Should two sets share the chosen
+// identifier, only the detection can say which of them a party names, and
+// each off line gets its own detection after all.
 std::vector<EditorEntry> entries_of(const Configuration& configuration, std::size_t chosen,
-                                    const std::vector<Conflict>& conflicts) {
-  std::vector<ConflictSet> sets = conflict_sets(configuration);
-  const auto& lines = configuration.sets[chosen].lines;
+                                    const std::vector<Conflict>& conflicts, const Claims& claims) {
+  const auto& set = configuration.sets[chosen];
+  const auto& lines = set.lines;
+  const auto first = first_conflicts(conflicts, std::to_string(set.id), lines.size());
+  const bool indexed = unique_id(configuration, set.id);
   std::vector<EditorEntry> entries;
   entries.reserve(lines.size());
   for (std::size_t p = 0; p < lines.size(); ++p) {
@@ -89,9 +130,13 @@ std::vector<EditorEntry> entries_of(const Configuration& configuration, std::siz
     } else if (auto classified = hosts_core::line::classify(line.text); !classified) {
       entry.trouble = std::move(classified.error().message);
     } else if (std::holds_alternative<hosts_core::line::Entry>(*classified)) {
-      const auto found =
-          line.on ? first_taking_part(conflicts, sets[chosen].name, p + 1) : as_if_on(sets, chosen, p);
-      if (found) entry.trouble = collision_trouble(*found);
+      if (line.on) {
+        if (first[p + 1] != nullptr) entry.trouble = collision_trouble(first[p + 1]->host);
+      } else if (indexed) {
+        if (const auto host = claims.as_if_on(chosen, p, line.text)) entry.trouble = collision_trouble(*host);
+      } else if (const auto found = collides_with(configuration, set.id, p)) {
+        entry.trouble = collision_trouble(found->host);
+      }
     }
     entries.push_back(std::move(entry));
   }
@@ -142,10 +187,11 @@ EditorView EditorView::of(const Configuration& configuration, std::optional<std:
     view.sets.push_back(EditorSet{set.name, summary_of(set), set.id, at == i});
   }
 
-  const auto conflicts = hosts_core::conflict::detect(conflict_sets(configuration));
+  const Claims claims(configuration);
+  const auto conflicts = hosts_core::conflict::detect(claims.disputed(configuration));
   if (at) {
     view.chosen_name = configuration.sets[*at].name;
-    view.entries = entries_of(configuration, *at, conflicts);
+    view.entries = entries_of(configuration, *at, conflicts, claims);
   }
   view.conflicts = sentences(configuration, conflicts);
   return view;
@@ -170,7 +216,7 @@ EditorView EditorView::with_undo(EditorView view, const std::optional<std::strin
 }
 
 std::vector<std::string> conflicts_in(const Configuration& configuration) {
-  return sentences(configuration, hosts_core::conflict::detect(conflict_sets(configuration)));
+  return sentences(configuration, hosts_core::conflict::detect(switched_on(configuration)));
 }
 
 std::optional<Conflict> collides_with(const Configuration& configuration, std::uint64_t id,
@@ -187,7 +233,7 @@ std::string trouble_with(const Configuration& configuration, std::uint64_t id, s
   if (auto classified = hosts_core::line::classify(line.text); !classified) {
     return std::move(classified.error().message);
   }
-  if (const auto found = collides_with(configuration, id, position)) return collision_trouble(*found);
+  if (const auto found = collides_with(configuration, id, position)) return collision_trouble(found->host);
   return "";
 }
 

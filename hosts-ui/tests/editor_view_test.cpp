@@ -145,6 +145,94 @@ TEST(EditorView, AnOffLineCollidesAsIfOnWithTheNameSpelledByTheFirstWriter) {
   EXPECT_FALSE(hosts_ui::editor::collides_with(off_first, 1, 1).has_value());
 }
 
+// Many lines, one chosen set: each off line must read as the detection of
+// the whole configuration with that one line switched on would have it.
+TEST(EditorView, OffLinesCollideAsTheWholeConfigurationWouldWithThemOn) {
+  std::vector<ConfiguredSet> sharing;
+  for (std::uint64_t id = 1; id <= 6; ++id) sharing.push_back({"s", {on("10.0.0.1 shared.test")}, id});
+  sharing.push_back(
+      {"mine", {off("10.0.0.2 Shared.Test"), off("10.0.0.1 SHARED.test"), off("10.0.0.3 lone.test")}, 7});
+  const struct {
+    const char* what;
+    Configuration configuration;
+    std::uint64_t chosen;
+    std::vector<std::string> troubles;
+  } cases[] = {
+      {"many sets sharing a host", Configuration::of(sharing), 7, {collision("shared.test"), "", ""}},
+      {"hosts first written by the off line come in its order, spelled as there",
+       Configuration::of({
+           ConfiguredSet{"mine", {off("10.0.0.1 B.test a.test")}, 1},
+           ConfiguredSet{"later", {on("10.0.0.2 a.test b.test")}, 2},
+       }),
+       1,
+       {collision("B.test")}},
+      {"a host written above the line comes before the line's own first name",
+       Configuration::of({
+           ConfiguredSet{"above", {on("10.0.0.5 z.test")}, 1},
+           ConfiguredSet{"mine", {on("# x"), off("10.0.0.1 y.test Z.test")}, 2},
+           ConfiguredSet{"below", {on("10.0.0.2 y.test")}, 3},
+       }),
+       2,
+       {"", collision("z.test")}},
+      {"only the claims of the line's own address family count",
+       Configuration::of({
+           ConfiguredSet{"both", {on("10.0.0.1 v.test"), on("::1 V.test")}, 1},
+           ConfiguredSet{"mine", {off("::2 v.test"), off("10.0.0.1 v.test"), off("::1 v.test")}, 2},
+       }),
+       2,
+       {collision("v.test"), "", ""}},
+      {"an agreeing line joins claims that already disagree",
+       Configuration::of({
+           ConfiguredSet{"mine", {off("10.0.0.1 d.test"), on("10.0.0.1 D.test")}, 1},
+           ConfiguredSet{"other", {on("10.0.0.2 d.test")}, 2},
+       }),
+       1,
+       {collision("d.test"), collision("D.test")}},
+      {"a host first written by a line of the other family",
+       Configuration::of({
+           ConfiguredSet{"a", {on("10.0.0.1 M.test")}, 1},
+           ConfiguredSet{"b", {on("::1 m.test")}, 2},
+           ConfiguredSet{"c", {on("::2 m.TEST"), off("::1 M.TEST")}, 3},
+       }),
+       3,
+       {collision("M.test"), collision("M.test")}},
+  };
+  for (const auto& c : cases) {
+    // The sentences, from the same index, are those of the whole detection.
+    EXPECT_EQ(EditorView::of(c.configuration, c.chosen).conflicts,
+              hosts_ui::editor::conflicts_in(c.configuration))
+        << c.what;
+    std::vector<std::string> troubles;
+    for (const auto& entry : EditorView::of(c.configuration, c.chosen).entries)
+      troubles.push_back(entry.trouble);
+    EXPECT_EQ(troubles, c.troubles) << c.what;
+    // And every set's lines agree with the line-by-line judgement.
+    for (const auto& set : c.configuration.sets) {
+      const auto view = EditorView::of(c.configuration, set.id);
+      const auto& lines = c.configuration.by_id(set.id)->lines;
+      ASSERT_EQ(view.entries.size(), lines.size()) << c.what;
+      for (std::size_t p = 0; p < lines.size(); ++p) {
+        EXPECT_EQ(view.entries[p].trouble,
+                  hosts_ui::editor::trouble_with(c.configuration, set.id, p, lines[p]))
+            << c.what << ", set " << set.id << ", line " << p;
+      }
+    }
+  }
+  // Two sets under one identifier, which no sets file that was read can
+  // hold: the detection names parties by identifier, and the view still
+  // says what it says line by line.
+  const Configuration twice = Configuration::of({
+      ConfiguredSet{"first", {off("10.0.0.1 q.test"), off("10.0.0.3 r.test")}, 5},
+      ConfiguredSet{"second", {on("10.0.0.1 r.test")}, 5},
+      ConfiguredSet{"third", {on("10.0.0.2 r.test")}, 6},
+  });
+  const auto& lines = twice.sets[0].lines;
+  const auto view = EditorView::of(twice, 5);
+  ASSERT_EQ(view.entries.size(), lines.size());
+  for (std::size_t p = 0; p < lines.size(); ++p)
+    EXPECT_EQ(view.entries[p].trouble, hosts_ui::editor::trouble_with(twice, 5, p, lines[p])) << "line " << p;
+}
+
 TEST(EditorView, ConflictSentencesNameEachPartyBySetAndLine) {
   const struct {
     const char* what;

@@ -39,7 +39,9 @@ class EditorWindow {
  public:
   virtual ~EditorWindow() = default;
 
-  // Each list is replaced as a whole, which rebuilds its rows.
+  // Each list is replaced as a whole. The line rows are rebuilt from it;
+  // the set rows keep the rows that did not change and update the others
+  // where they stand, so a keystroke that changes one set touches one row.
   virtual void set_sets(std::vector<EditorSetRow> rows) = 0;
   virtual void set_entries(std::vector<EditorEntryRow> rows) = 0;
   virtual void set_conflicts(std::vector<std::string> sentences) = 0;

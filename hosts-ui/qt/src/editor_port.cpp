@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <string>
 
 #include "editor_rows.hpp"
@@ -66,6 +67,12 @@ QQuickItem* entry_row(QQuickItem* from, int row) {
     if (QQuickItem* found = entry_row(child, row)) return found;
   }
   return nullptr;
+}
+
+// Each place of the list holds the set it held.
+bool same_places(const std::vector<EditorSetRow>& before, const std::vector<EditorSetRow>& now) {
+  return std::equal(before.begin(), before.end(), now.begin(), now.end(),
+                    [](const EditorSetRow& a, const EditorSetRow& b) { return a.id == b.id; });
 }
 
 }  // namespace
@@ -223,22 +230,29 @@ void QuickEditor::show_drag() {
   write("press_y", drag_.press_y);
 }
 
+// The set rows follow the new list in place, so a keystroke that changes
+// one summary or one name touches that row alone. A drag keeps going while
+// every row still holds the set it held, since its grip and its marks are
+// still the ones on screen; rows that come or go, or a place that now holds
+// another set, end it without a drop rather than leave the ghost over rows
+// it no longer matches.
 void QuickEditor::set_sets(std::vector<EditorSetRow> rows) {
-  // Rows rebuilt under a drag take its grip with them: the drag ends
-  // without a drop rather than leave the ghost on screen.
-  if (drag_.dragging) {
+  if (drag_.dragging && !same_places(sets_, rows)) {
     hosts_ui::window::reset_drag(drag_);
     show_drag();
   }
-  QPointer<EditorRows> old = sets_model_;
-  sets_model_ = new EditorRows(rows, root_);
+  if (sets_model_) {
+    sets_model_->follow(rows);
+  } else {
+    sets_model_ = new EditorRows(rows, root_);
+    write("sets", QVariant::fromValue<QObject*>(sets_model_.data()));
+  }
   sets_ = std::move(rows);
-  write("sets", QVariant::fromValue<QObject*>(sets_model_.data()));
-  // The list lets go of the old model when it takes the new one; it is
-  // dropped once the event loop runs, never under the list's feet.
-  if (old) old->deleteLater();
 }
 
+// Every new list of lines is a new model, so every line row is rebuilt,
+// and rows rebuilt under a drag take its grip with them: the drag ends
+// without a drop rather than leave the ghost on screen.
 void QuickEditor::set_entries(std::vector<EditorEntryRow> rows) {
   if (drag_.dragging) {
     hosts_ui::window::reset_drag(drag_);
@@ -248,11 +262,17 @@ void QuickEditor::set_entries(std::vector<EditorEntryRow> rows) {
   entries_model_ = new EditorRows(rows, root_);
   entries_ = std::move(rows);
   write("entries", QVariant::fromValue<QObject*>(entries_model_.data()));
+  // The list lets go of the old model when it takes the new one; it is
+  // dropped once the event loop runs, never under the list's feet.
   if (old) old->deleteLater();
 }
 
+// Sentences equal to the ones shown are not written again: the box would
+// lay out every one of them anew at each keystroke.
 void QuickEditor::set_conflicts(std::vector<std::string> sentences) {
+  if (conflicts_ && *conflicts_ == sentences) return;
   write("conflicts", qt_strings(sentences));
+  conflicts_ = std::move(sentences);
 }
 void QuickEditor::set_chosen(int id) {
   write("chosen", id);

@@ -126,6 +126,7 @@ class QuickEditor : public hosts_ui::window::EditorWindow {
   QPointer<EditorRows> entries_model_;
   std::vector<hosts_ui::window::EditorSetRow> sets_;
   std::vector<hosts_ui::window::EditorEntryRow> entries_;
+  std::optional<std::vector<std::string>> conflicts_;  // as last written
   hosts_ui::window::EditorDrag drag_;
 };
 

@@ -1,7 +1,10 @@
 #pragma once
-// The editor's set rows or line rows as a list model. A new model is made
-// for every new list, so the list rebuilds every row; rows are never edited
-// in place.
+// The editor's set rows or line rows as a list model. Made whole from a
+// list; the set list's model then follows every new list by changes: rows
+// equal to the ones they replace stay as they are, rows whose data changed
+// are updated where they stand, and rows are inserted or removed only where
+// the new list is longer or shorter. The markup's rows, and whatever they
+// hold (a grip under the pointer, their drop marks), stay with them.
 
 #include <QAbstractListModel>
 #include <QVariant>
@@ -18,13 +21,20 @@ class EditorRows : public QAbstractListModel {
   EditorRows(const std::vector<hosts_ui::window::EditorSetRow>& rows, QObject* parent);
   EditorRows(const std::vector<hosts_ui::window::EditorEntryRow>& rows, QObject* parent);
 
+  // The set rows of a model made from set rows.
+  void follow(const std::vector<hosts_ui::window::EditorSetRow>& rows);
+
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override { return roles_; }
 
  private:
+  using Values = std::vector<QVariant>;  // one value per role, in role order
+
+  void follow(std::vector<Values> rows);
+
   QHash<int, QByteArray> roles_;
-  std::vector<std::vector<QVariant>> rows_;  // one value per role, in role order
+  std::vector<Values> rows_;
 };
 
 }  // namespace hosts_ui_qt

@@ -149,23 +149,56 @@ TEST_F(EditorTest, TheDragFunctionsPlaceTheDropOverTheLaidOutLists) {
   EXPECT_FALSE(read("dragging").toBool());
 }
 
-TEST_F(EditorTest, RowsRebuiltUnderADragEndItWithoutADrop) {
+TEST_F(EditorTest, ADragOutlastsSetRowsKeptInPlaceAndEndsWhenRowsAreReplaced) {
   start(sample_sets(), sample_entries(), 2);
   const QPointF from = rect_of(items("set_grip")[0]).center();
+  // A keystroke refills the set list with every set in its place, one row
+  // updated: the grip under the pointer is still there, and so is the drag.
   press(from);
   move(from + QPointF(0, 6));
-  move(from + QPointF(0, 60));
+  auto typed = sample_sets();
+  typed[0].name = "Staging!";
+  typed[1].summary = "3 of 4";
+  editor->set_sets(typed);
   render();
-  ASSERT_TRUE(read("dragging").toBool());
-  // A keystroke elsewhere refills the set list: the grip under the pointer is gone.
-  editor->set_sets(sample_sets());
+  EXPECT_TRUE(read("dragging").toBool());
+  EXPECT_FALSE(items("ghost").empty());
+  move(from + QPointF(0, 6 + 21));
+  move(from + QPointF(0, 6 + 42 + 30));
   render();
-  EXPECT_FALSE(read("dragging").toBool());
-  EXPECT_TRUE(items("ghost").empty());
-  EXPECT_TRUE(items("set_drop_line").empty());
-  move(from + QPointF(0, 100));
-  release(from + QPointF(0, 100));
-  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(read("drag_to").toInt(), 2);
+  release(from + QPointF(0, 6 + 42 + 30));
+  EXPECT_EQ(calls, std::vector<std::string>{"set_reordered 0 2"});
+
+  // Rows that come or go, or another set in a place, end it without a drop.
+  auto shorter = sample_sets();
+  shorter.pop_back();
+  auto longer = sample_sets();
+  longer.push_back({"0 of 0", "New", 4, false});
+  auto other = sample_sets();
+  other[2].id = 9;
+  const struct {
+    const char* what;
+    std::vector<EditorSetRow> sets;
+  } cases[] = {{"a set removed", shorter}, {"a set added", longer}, {"another set in a place", other}};
+  for (const auto& c : cases) {
+    editor->set_sets(sample_sets());
+    render();
+    calls.clear();
+    press(from);
+    move(from + QPointF(0, 6));
+    move(from + QPointF(0, 60));
+    render();
+    ASSERT_TRUE(read("dragging").toBool()) << c.what;
+    editor->set_sets(c.sets);
+    render();
+    EXPECT_FALSE(read("dragging").toBool()) << c.what;
+    EXPECT_TRUE(items("ghost").empty()) << c.what;
+    EXPECT_TRUE(items("set_drop_line").empty()) << c.what;
+    move(from + QPointF(0, 100));
+    release(from + QPointF(0, 100));
+    EXPECT_TRUE(calls.empty()) << c.what;
+  }
 
   // The same holds for a line dragged while the lines are replaced.
   const QPointF line = rect_of(items("entry_grip")[0]).center();

@@ -85,6 +85,10 @@ TEST_F(EditorFieldTest, AClickIntoAnotherFieldKeepsItsFocusAndCursorAcrossTheRef
   });
   editor->on_editing_finished([&] {
     calls.push_back("editing_finished");
+    // The set rows are kept, one of them updated in place.
+    auto sets = sample_sets();
+    sets[1].summary = "3 of 4";
+    editor->set_sets(sets);
     editor->set_entries(held);
     editor->set_chosen_name("Local");
   });

@@ -1,7 +1,9 @@
 // The editor's port as the shell uses it: its close request, its palette,
-// its size before the first show, and lists that always rebuild their rows.
+// its size before the first show, set rows kept or updated in place and
+// line rows rebuilt with every list.
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 
 #include "editor_fixture.hpp"
 #include "hosts_config/configuration.hpp"
@@ -67,16 +69,84 @@ TEST_F(EditorTest, ASizeGivenBeforeTheFirstShowIsKept) {
   EXPECT_EQ(size.height / scale, 515);
 }
 
-TEST_F(EditorTest, ANewListRebuildsEveryRowEvenWhenNothingChanged) {
+std::vector<EditorSetRow> sets_with(const std::vector<int>& ids) {
+  std::vector<EditorSetRow> sets;
+  for (const int id : ids) sets.push_back({"0 of 1", "set " + std::to_string(id), id, false});
+  return sets;
+}
+
+std::string text_of(const QQuickItem* item) {
+  return item->property("text").toString().toStdString();
+}
+
+TEST_F(EditorTest, SetRowsAreKeptOrUpdatedInPlaceAndLineRowsAreRebuilt) {
   start(sample_sets(), sample_entries(), 2);
-  const QQuickItem* set_row = items("set_click_area").at(0);
+  const auto rows = items("set_click_area");
   const QQuickItem* line_row = items("entry_row").at(0);
   editor->set_sets(sample_sets());
   editor->set_entries(sample_entries());
   render();
-  EXPECT_NE(items("set_click_area").at(0), set_row);
+  EXPECT_EQ(items("set_click_area"), rows);
   EXPECT_NE(items("entry_row").at(0), line_row);
   EXPECT_EQ(items("entry_row").size(), 4u);
+
+  // A row whose data changed is the same row, showing the new data.
+  auto changed = sample_sets();
+  changed[1].summary = "3 of 4";
+  changed[1].name = "Local too";
+  editor->set_sets(changed);
+  render();
+  EXPECT_EQ(items("set_click_area"), rows);
+  EXPECT_EQ(text_of(items("set_summary")[1]), "3 of 4 in force");
+  EXPECT_EQ(text_of(items("set_name")[1]), "Local too");
+  EXPECT_EQ(text_of(items("set_summary")[0]), "0 of 2 in force");
+  // Every row widens with a summary that no longer fits, and narrows again.
+  changed[1].summary = std::string(40, '9') + " of " + std::string(40, '9');
+  editor->set_sets(changed);
+  render();
+  EXPECT_GT(rect_of(rows[0]).width(), 230);
+  editor->set_sets(sample_sets());
+  render();
+  EXPECT_EQ(rect_of(rows[0]).width(), 230);
+
+  // From sets 1, 2 and 3: which earlier row each new place holds, -1 for a new one.
+  const struct {
+    const char* what;
+    std::vector<int> ids;
+    std::vector<int> kept;
+  } cases[] = {
+      {"the first removed", {2, 3}, {1, 2}},
+      {"the middle one removed", {1, 3}, {0, 2}},
+      {"one added at the end", {1, 2, 3, 4}, {0, 1, 2, -1}},
+      {"one put in between", {1, 4, 2, 3}, {0, -1, 1, 2}},
+      {"another set in the middle place", {1, 5, 3}, {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    editor->set_sets(sets_with({1, 2, 3}));
+    render();
+    const auto before = items("set_click_area");
+    ASSERT_EQ(before.size(), 3u) << c.what;
+    editor->set_sets(sets_with(c.ids));
+    render();
+    const auto after = items("set_click_area");
+    ASSERT_EQ(after.size(), c.ids.size()) << c.what;
+    calls.clear();
+    std::vector<std::string> chosen;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      const int was = c.kept[i];
+      if (was >= 0) {
+        EXPECT_EQ(after[i], before[static_cast<std::size_t>(was)]) << c.what << ", place " << i;
+      } else {
+        EXPECT_EQ(std::find(before.begin(), before.end(), after[i]), before.end())
+            << c.what << ", place " << i;
+      }
+      EXPECT_EQ(text_of(items("set_name")[i]), "set " + std::to_string(c.ids[i])) << c.what;
+      click(after[i]);
+      chosen.push_back("set_chosen " + std::to_string(c.ids[i]));
+    }
+    // Each row answers for the set now in its place.
+    EXPECT_EQ(calls, chosen) << c.what;
+  }
 }
 
 TEST_F(EditorTest, TheHelpersFillTheRealWindowFromAView) {

@@ -1,9 +1,10 @@
 // One keystroke in a line's field of the real editor, from the key to the
 // next rendered frame of the editor and of the refilled panel: the field's
 // report, the change to the configuration, the set rows and conflicts
-// recomputed and shown, the panel refilled, and both windows drawn. With 20
-// sets of 20 lines and with 256 sets of 120 lines. scripts/bench runs it
-// under the offscreen platform with the tests' fonts.
+// recomputed and shown, the panel refilled, and both windows drawn. And the
+// move from one line field into the next, which refills the whole editor.
+// With 20 sets of 20 lines and with 256 sets of 120 lines. scripts/bench
+// runs it under the offscreen platform with the tests' fonts.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <optional>
 #include <string>
 
 #include "hosts_testing/testing.hpp"
@@ -60,36 +62,69 @@ void key(QQuickWindow* window, Qt::Key code, const QString& text) {
   QCoreApplication::sendEvent(window, &release);
 }
 
+// The line field of the line row at `row`.
+QQuickItem* line_field(QQuickItem* from, int row) {
+  if (from == nullptr) return nullptr;
+  if (from->objectName() == QLatin1String("entry_row") && from->property("index").toInt() == row)
+    return find(from, "entry_field");
+  for (QQuickItem* child : from->childItems()) {
+    if (QQuickItem* found = line_field(child, row)) return found;
+  }
+  return nullptr;
+}
+
+// Both windows open on a configuration of `set_count` sets of `lines`
+// lines, the middle set chosen, in a home of its own: the journal and the
+// sets file are never the person's.
+struct Opened {
+  hosts_testing::TempHome home;
+  std::shared_ptr<hosts_ui::window::PanelWindow> panel;
+  std::optional<tarnwick::Around> around;
+  std::shared_ptr<tarnwick::EditorSlot> slot = std::make_shared<tarnwick::EditorSlot>();
+  QQuickWindow* editor_window = nullptr;
+  QQuickWindow* panel_window = nullptr;
+
+  // Empty with the reason when a window would not open.
+  std::string open(std::size_t set_count, std::size_t lines) {
+    auto made = hosts_ui_qt::make_panel();
+    if (!made) return made.error().text;
+    panel = std::move(*made);
+    panel->set_window_width(320);
+    (void)panel->show();
+    around.emplace(
+        std::make_shared<tarnwick::Configured>(hosts_config::Editing::held(sets_of(set_count, lines))),
+        tarnwick::PanelHandle(panel, nullptr, tarnwick::PanelCells{}), nullptr);
+    slot->chosen = set_count / 2 + 1;
+    tarnwick::open_editor(slot, *around, {hosts_ui_qt::make_editor, [] { return false; }});
+    const auto editor = tarnwick::editor_in(*slot);
+    if (!editor) return "the editor did not open";
+    editor_window = quick_window_of(editor->window());
+    panel_window = quick_window_of(panel->window());
+    QCoreApplication::processEvents();
+    return {};
+  }
+
+  const hosts_config::Configuration& configuration() const {
+    return std::get<hosts_config::Editing>(*around->configuration).configuration;
+  }
+
+  void draw_both() const {
+    const QImage drawn = editor_window->grabWindow();
+    const QImage refilled = panel_window->grabWindow();
+    benchmark::DoNotOptimize(drawn.constBits());
+    benchmark::DoNotOptimize(refilled.constBits());
+  }
+};
+
 void KeystrokeToFrame(benchmark::State& state) {
   const auto set_count = static_cast<std::size_t>(state.range(0));
   const auto lines = static_cast<std::size_t>(state.range(1));
-  // A home of its own: the journal and the sets file are never the person's.
-  const hosts_testing::TempHome home;
-  auto editing = hosts_config::Editing::held(sets_of(set_count, lines));
-
-  auto panel = hosts_ui_qt::make_panel();
-  if (!panel) {
-    state.SkipWithError(panel.error().text.c_str());
+  Opened opened;
+  if (const auto failed = opened.open(set_count, lines); !failed.empty()) {
+    state.SkipWithError(failed.c_str());
     return;
   }
-  std::shared_ptr<hosts_ui::window::PanelWindow> shared_panel = std::move(*panel);
-  shared_panel->set_window_width(320);
-  (void)shared_panel->show();
-  const tarnwick::Around around{std::make_shared<tarnwick::Configured>(std::move(editing)),
-                                tarnwick::PanelHandle(shared_panel, nullptr, tarnwick::PanelCells{}),
-                                nullptr};
-  auto slot = std::make_shared<tarnwick::EditorSlot>();
-  slot->chosen = set_count / 2 + 1;
-  tarnwick::open_editor(slot, around, {hosts_ui_qt::make_editor, [] { return false; }});
-  const auto editor = tarnwick::editor_in(*slot);
-  if (!editor) {
-    state.SkipWithError("the editor did not open");
-    return;
-  }
-  QQuickWindow* editor_window = quick_window_of(editor->window());
-  QQuickWindow* panel_window = quick_window_of(shared_panel->window());
-  QCoreApplication::processEvents();
-  QQuickItem* field = find(editor_window->contentItem(), "entry_field");
+  QQuickItem* field = line_field(opened.editor_window->contentItem(), 0);
   if (field == nullptr) {
     state.SkipWithError("no line field");
     return;
@@ -97,27 +132,56 @@ void KeystrokeToFrame(benchmark::State& state) {
   QMetaObject::invokeMethod(field, "take_focus", Q_ARG(QVariant, 1000));
   QCoreApplication::processEvents();
 
-  const auto& configuration = std::get<hosts_config::Editing>(*around.configuration).configuration;
-  const std::string before = configuration.by_id(*slot->chosen)->lines[0].text;
+  const std::string before = opened.configuration().by_id(*opened.slot->chosen)->lines[0].text;
   bool typed = false;
   for (auto _ : state) {
     // A letter, then its removal: every key is an edit, and the line stays short.
     if (typed) {
-      key(editor_window, Qt::Key_Backspace, {});
+      key(opened.editor_window, Qt::Key_Backspace, {});
     } else {
-      key(editor_window, Qt::Key_X, QStringLiteral("x"));
+      key(opened.editor_window, Qt::Key_X, QStringLiteral("x"));
     }
     typed = !typed;
-    const QImage drawn = editor_window->grabWindow();
-    const QImage refilled = panel_window->grabWindow();
-    benchmark::DoNotOptimize(drawn.constBits());
-    benchmark::DoNotOptimize(refilled.constBits());
+    opened.draw_both();
   }
-  const std::string after = configuration.by_id(*slot->chosen)->lines[0].text;
+  const std::string after = opened.configuration().by_id(*opened.slot->chosen)->lines[0].text;
   if (after != (typed ? before + "x" : before)) state.SkipWithError("the keys did not reach the line");
   state.counters["lines"] = static_cast<double>(set_count * lines);
 }
 BENCHMARK(KeystrokeToFrame)->Args({20, 20})->Args({256, 120})->Unit(benchmark::kMillisecond);
+
+// From one line field into the next: the field left settles, the whole
+// editor and the panel are refilled, the focus goes back to the field just
+// taken in its rebuilt row, and both windows are drawn.
+void LeavingAFieldToFrame(benchmark::State& state) {
+  const auto set_count = static_cast<std::size_t>(state.range(0));
+  const auto lines = static_cast<std::size_t>(state.range(1));
+  Opened opened;
+  if (const auto failed = opened.open(set_count, lines); !failed.empty()) {
+    state.SkipWithError(failed.c_str());
+    return;
+  }
+  int row = 0;
+  for (auto _ : state) {
+    row = 1 - row;
+    QQuickItem* field = line_field(opened.editor_window->contentItem(), row);
+    if (field == nullptr) {
+      state.SkipWithError("no line field");
+      return;
+    }
+    QMetaObject::invokeMethod(field, "take_focus", Q_ARG(QVariant, 0));
+    // The field left reports once the focus has moved; the refill follows.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    opened.draw_both();
+  }
+  const QQuickItem* focused = opened.editor_window->activeFocusItem();
+  const QQuickItem* field = line_field(opened.editor_window->contentItem(), row);
+  if (field == nullptr || focused == nullptr || !field->isAncestorOf(focused))
+    state.SkipWithError("the focus did not come back to the field taken");
+  state.counters["lines"] = static_cast<double>(set_count * lines);
+}
+BENCHMARK(LeavingAFieldToFrame)->Args({20, 20})->Args({256, 120})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
