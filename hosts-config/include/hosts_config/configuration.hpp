@@ -115,7 +115,9 @@ struct Configuration {
   // a newer schema. True when the file now holds this configuration.
   bool write_to(const std::filesystem::path& path) const;
 
-  std::vector<BlockSet> as_sets() const;
+  std::vector<BlockSet> as_sets() const&;
+  // The same sets, their texts moved out of a configuration that is done.
+  std::vector<BlockSet> as_sets() &&;
 
   // The sets as given; `highest_id` is their largest identifier.
   static Configuration of(std::vector<ConfiguredSet> sets);
