@@ -11,9 +11,10 @@
 #       runs the commands FLOOR and TOOL in turn RUNS times after one
 #       warm-up, so that a busy machine slows both alike, and prints the
 #       medians and the median's ratio.
-#   floor_cpu RUNS FLOOR
-#       the processor time in milliseconds of one run of FLOOR, over RUNS
-#       runs; $bench_scratch names a file it may overwrite.
+#   cpu_of RUNS COMMAND
+#       the processor time in milliseconds of one run of COMMAND and the
+#       children it waits for, over RUNS runs; $bench_scratch names a file it
+#       may overwrite.
 #   process_ticks PID
 #       the processor time of a running process so far, in clock ticks.
 
@@ -80,13 +81,13 @@ time_beside() {
     printf "%-44s %4d runs  tool %8.2f ms  floor %8.2f ms  ratio %6.2f\n", label, n, t, f, t / f }'
 }
 
-floor_cpu() {
-  local count="$1" floor="$2" before after
-  $floor >/dev/null
+cpu_of() {
+  local count="$1" command="$2" before after
+  $command >/dev/null
   # The builtin's report, kept in a file: no other child may end meanwhile.
   times >"$bench_scratch"
   { read -r _; read -r before; } <"$bench_scratch"
-  for _ in $(seq "$count"); do $floor >/dev/null; done
+  for _ in $(seq "$count"); do $command >/dev/null; done
   times >"$bench_scratch"
   { read -r _; read -r after; } <"$bench_scratch"
   # "0m0.123s 0m0.045s": user and system.
