@@ -18,10 +18,17 @@ TEST(SetsFileEncoding, EverySequenceIsJudgedWhereverItFalls) {
     bool valid;
   };
   const Case cases[] = {
-      {"caf\xC3\xA9", true},          {"\xE2\x80\x94", true},       {"\xF0\x9F\x98\x80", true},
-      {"\xC3\xA9\xE2\x80\x94", true}, {"\xC3x", false},             {"\x80", false},
-      {"\xC0\xAF", false},            {"\xED\xA0\x80", false},      {"\xF4\x90\x80\x80", false},
-      {"\xE2\x80", false},            {"ok\xFF", false},
+      {"caf\xC3\xA9", true},
+      {"\xE2\x80\x94", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xC3\xA9\xE2\x80\x94", true},
+      {"\xC3x", false},
+      {"\x80", false},
+      {"\xC0\xAF", false},
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xE2\x80", false},
+      {"ok\xFF", false},
   };
   hosts_testing::TempDir dir;
   const auto path = dir / "sets";
