@@ -98,7 +98,8 @@ CommandOutcome not_found(std::string_view kind, std::string_view word,
 CommandOutcome toggle_entry(SwitchKind kind, std::size_t set, std::size_t line,
                             const std::vector<BlockSet>& sets, ToolSwitching& switching) {
   const std::string text(hosts_base::trim_white_space(sets[set].lines[line].text));
-  const std::string& name = sets[set].name;
+  // A copy: the sets given may be the ones a press replaces.
+  const std::string name = sets[set].name;
   const bool was_on = sets[set].lines[line].on;
   const bool wanted = kind == SwitchKind::Toggle ? !was_on : kind == SwitchKind::On;
   if (kind != SwitchKind::Toggle && was_on == wanted) {
@@ -111,7 +112,8 @@ CommandOutcome toggle_entry(SwitchKind kind, std::size_t set, std::size_t line,
 
 CommandOutcome apply_toggle(const Toggle& toggle, ToolSwitching& switching) {
   using namespace addressing;
-  const std::vector<BlockSet> sets = switching.in_force;
+  // Read only up to the press; toggle_entry keeps what it reports after it.
+  const std::vector<BlockSet>& sets = switching.in_force;
   if (const auto* named = std::get_if<targets::Named>(&toggle.target)) {
     const auto addressed = address_word(named->word, sets);
     if (const auto* a = std::get_if<addressed::Ambiguous>(&addressed))

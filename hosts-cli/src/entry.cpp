@@ -12,12 +12,8 @@ namespace hosts_cli::entry {
 int print(const outcome::CommandOutcome& outcome, int out_fd, int err_fd) {
   const int fd = outcome.code == outcome::code::done ? out_fd : err_fd;
   if (!outcome.rows.empty()) {
-    const auto texts = render::render(outcome.rows, ::isatty(fd) == 1);
     std::string text;
-    for (const auto& t : texts) {
-      text += t;
-      text += '\n';
-    }
+    render::render_lines(outcome.rows, ::isatty(fd) == 1, text);
     (void)hosts_base::write_all(fd, text);
   }
   return outcome.code;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <optional>
 
 #include "hosts_base/io.hpp"
@@ -28,9 +27,18 @@ bool is_space_or_tab(char c) {
   return c == ' ' || c == '\t';
 }
 
-Reported describe_line(const hosts_core::block::BlockLine& line) {
+// One status line before alignment, its texts still in the sets they come
+// from: a report of thousands of lines makes each row's text once.
+struct Piece {
+  std::string_view left;
+  std::string_view right;
+  std::string_view indent;
+  bool on = false;
+};
+
+Piece piece_of(const hosts_core::block::BlockLine& line, bool on) {
   const std::string_view text = line.text;
-  Reported whole{line.text, "", line_indent, line.on};
+  const Piece whole{text, "", line_indent, on};
   std::size_t start = 0;
   while (start < text.size() && is_space_or_tab(text[start])) ++start;
   if (start == text.size() || text[start] == '#') return whole;
@@ -39,17 +47,64 @@ Reported describe_line(const hosts_core::block::BlockLine& line) {
   if (end == text.size()) return whole;
   std::size_t rest = end;
   while (rest < text.size() && is_space_or_tab(text[rest])) ++rest;
-  return Reported{std::string(text.substr(start, end - start)), std::string(text.substr(rest)), line_indent,
-                  line.on};
+  return Piece{text.substr(start, end - start), text.substr(rest), line_indent, on};
+}
+
+// The set's header and its lines; with `off`, as if every line were off.
+void add_pieces(const BlockSet& set, bool off, std::vector<Piece>& pieces) {
+  pieces.push_back({set.name, "", "", !off && hosts_core::switching::in_force(set)});
+  for (const auto& line : set.lines) pieces.push_back(piece_of(line, !off && line.on));
+}
+
+std::vector<outcome::Row> aligned_pieces(const std::vector<Piece>& pieces) {
+  std::size_t address_width = 0;
+  for (const auto& p : pieces) {
+    if (!p.right.empty()) address_width = std::max(address_width, characters(p.left));
+  }
+  // Each row's width before its state, and the gap after its address.
+  std::vector<std::size_t> widths(pieces.size());
+  std::vector<std::size_t> gaps(pieces.size());
+  std::size_t total_width = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
+    const std::size_t used = characters(p.left);
+    std::size_t width = characters(p.indent) + used;
+    if (!p.right.empty()) {
+      gaps[i] = used < address_width + 1 ? address_width + 1 - used : 1;
+      width += gaps[i] + characters(p.right);
+    }
+    widths[i] = width;
+    total_width = std::max(total_width, width);
+  }
+  std::vector<outcome::Row> rows;
+  rows.reserve(pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
+    const std::size_t tail = total_width - widths[i] + 2;
+    std::string text;
+    text.reserve(p.indent.size() + p.left.size() + gaps[i] + p.right.size() + tail + 3);
+    text += p.indent;
+    text += p.left;
+    if (!p.right.empty()) {
+      text.append(gaps[i], ' ');
+      text += p.right;
+    }
+    text.append(tail, ' ');
+    text += p.on ? "on" : "off";
+    rows.push_back({std::move(text), p.on ? outcome::Tone::Green : outcome::Tone::Red});
+  }
+  return rows;
 }
 
 }  // namespace
 
 std::vector<Reported> describe(const BlockSet& set) {
+  std::vector<Piece> pieces;
+  pieces.reserve(set.lines.size() + 1);
+  add_pieces(set, false, pieces);
   std::vector<Reported> lines;
-  lines.reserve(set.lines.size() + 1);
-  lines.push_back({set.name, "", "", hosts_core::switching::in_force(set)});
-  for (const auto& line : set.lines) lines.push_back(describe_line(line));
+  lines.reserve(pieces.size());
+  for (const auto& p : pieces) lines.push_back({std::string(p.left), std::string(p.right), p.indent, p.on});
   return lines;
 }
 
@@ -60,56 +115,34 @@ BlockSet all_off(const BlockSet& set) {
 }
 
 std::vector<outcome::Row> aligned(const std::vector<Reported>& lines) {
-  std::size_t address_width = 0;
-  for (const auto& l : lines) {
-    if (!l.right.empty()) address_width = std::max(address_width, characters(l.left));
-  }
-  std::vector<std::string> texts;
-  texts.reserve(lines.size());
-  std::size_t total_width = 0;
-  for (const auto& l : lines) {
-    std::string text = std::string(l.indent) + l.left;
-    if (!l.right.empty()) {
-      const std::size_t used = characters(l.left);
-      text.append(used < address_width + 1 ? address_width + 1 - used : 1, ' ');
-      text += l.right;
-    }
-    total_width = std::max(total_width, characters(text));
-    texts.push_back(std::move(text));
-  }
-  std::vector<outcome::Row> rows;
-  rows.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string text = std::move(texts[i]);
-    text.append(total_width - characters(text) + 2, ' ');
-    text += lines[i].on ? "on" : "off";
-    rows.push_back({std::move(text), lines[i].on ? outcome::Tone::Green : outcome::Tone::Red});
-  }
-  return rows;
+  std::vector<Piece> pieces;
+  pieces.reserve(lines.size());
+  for (const auto& l : lines) pieces.push_back({l.left, l.right, l.indent, l.on});
+  return aligned_pieces(pieces);
 }
 
 std::vector<outcome::Row> status_rows(const std::vector<BlockSet>& configured,
                                       const std::vector<BlockSet>& managed) {
   std::vector<bool> used(managed.size(), false);
-  std::vector<Reported> lines;
-  const auto add = [&](const BlockSet& set) {
-    auto described = describe(set);
-    std::move(described.begin(), described.end(), std::back_inserter(lines));
-  };
+  std::size_t count = 0;
+  for (const auto& set : configured) count += set.lines.size() + 1;
+  for (const auto& set : managed) count += set.lines.size() + 1;
+  std::vector<Piece> pieces;
+  pieces.reserve(count);
   for (const auto& set : configured) {
     std::size_t match = 0;
     while (match < managed.size() && (used[match] || managed[match].name != set.name)) ++match;
     if (match < managed.size()) {
       used[match] = true;
-      add(managed[match]);
+      add_pieces(managed[match], false, pieces);
     } else {
-      add(all_off(set));
+      add_pieces(set, true, pieces);
     }
   }
   for (std::size_t i = 0; i < managed.size(); ++i) {
-    if (!used[i]) add(managed[i]);
+    if (!used[i]) add_pieces(managed[i], false, pieces);
   }
-  return aligned(lines);
+  return aligned_pieces(pieces);
 }
 
 std::vector<BlockSet> managed_sets(const std::filesystem::path& hosts_file) {

@@ -16,7 +16,7 @@ Seams system_seams() {
   seams.read_sets = []() -> std::expected<std::vector<BlockSet>, std::string> {
     auto configuration = hosts_config::Configuration::read();
     if (!configuration) return std::unexpected(configuration.error().display());
-    return configuration->as_sets();
+    return std::move(*configuration).as_sets();
   };
   seams.helper_ready = [] {
     return hosts_registration::macos::standing() == hosts_registration::standing::Standing::Ready;

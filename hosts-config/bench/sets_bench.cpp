@@ -101,7 +101,8 @@ std::string bytes_of(const std::filesystem::path& path) {
 
 // The whole read of a sets file of 256 sets of 120 lines (about 2 MB), and in
 // the same iterations the floor; the time shown is the read's, the floor's
-// beside it in "bytes_ms", and "ratio" the one over the other.
+// beside it in "bytes_ms", and "ratio" the one over the other; "of_target"
+// is the read's share of the 15 ms it may take.
 void ReadFileBesideItsBytes(benchmark::State& state) {
   using clock = std::chrono::steady_clock;
   hosts_testing::TempDir folder;
@@ -124,6 +125,9 @@ void ReadFileBesideItsBytes(benchmark::State& state) {
   state.counters["read_ms"] = reading.count() / runs * 1e3;
   state.counters["bytes_ms"] = floor.count() / runs * 1e3;
   state.counters["ratio"] = reading.count() / floor.count();
+  // The read is meant to take at most 15 ms.
+  state.counters["target_ms"] = 15;
+  state.counters["of_target"] = reading.count() / runs * 1e3 / 15;
 }
 
 #define SIZES Args({256, 30'000})->Args({2'560, 300'000})->Unit(benchmark::kMillisecond)

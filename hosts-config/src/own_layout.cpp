@@ -220,7 +220,7 @@ std::optional<OnDisk> read_own_layout(std::string_view text) {
     if (!at.take("entries = [\n")) return std::nullopt;
     while (!at.take("]\n")) {
       DiskEntry& entry = set.entries.emplace_back();
-      if (!at.take("    { on = ") || !at.flag(entry.on) || !at.take(", line = ") || !at.string(entry.line) ||
+      if (!at.take("    { on = ") || !at.flag(entry.on) || !at.take(", line = ") || !at.string(entry.text) ||
           !at.take(" },\n")) {
         return std::nullopt;
       }

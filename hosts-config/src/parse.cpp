@@ -118,7 +118,7 @@ std::expected<DiskEntry, Fault> read_entry(toml::table& table) {
   if (line == nullptr) return std::unexpected(missing(table, "line"));
   auto text = text_at(*line, "line");
   if (!text) return std::unexpected(text.error());
-  entry.line = std::move(*text);
+  entry.text = std::move(*text);
   return entry;
 }
 
@@ -193,8 +193,7 @@ std::expected<Configuration, RefusalReason> settled(OnDisk disk) {
     ConfiguredSet set;
     set.name = std::move(read.name);
     set.id = read.id.value_or(0);
-    set.lines.reserve(read.entries.size());
-    for (DiskEntry& entry : read.entries) set.lines.push_back(BlockLine{std::move(entry.line), entry.on});
+    set.lines = std::move(read.entries);
     configuration.sets.push_back(std::move(set));
   }
   // A stated identifier may not repeat one before it; a set without one

@@ -39,10 +39,18 @@ std::string Configuration::render() const {
   return std::move(*text);
 }
 
-std::vector<BlockSet> Configuration::as_sets() const {
+std::vector<BlockSet> Configuration::as_sets() const& {
   std::vector<BlockSet> out;
   out.reserve(sets.size());
   for (const ConfiguredSet& set : sets) out.push_back(BlockSet{set.name, set.lines});
+  return out;
+}
+
+std::vector<BlockSet> Configuration::as_sets() && {
+  std::vector<BlockSet> out;
+  out.reserve(sets.size());
+  for (ConfiguredSet& set : sets) out.push_back(BlockSet{std::move(set.name), std::move(set.lines)});
+  sets.clear();
   return out;
 }
 

@@ -11,4 +11,7 @@ namespace hosts_cli::render {
 // terminal colour sequences.
 std::vector<std::string> render(const std::vector<outcome::Row>& rows, bool colour);
 
+// The same texts, each with its line end, appended to one text.
+void render_lines(const std::vector<outcome::Row>& rows, bool colour, std::string& out);
+
 }  // namespace hosts_cli::render

@@ -50,6 +50,11 @@ Outcome read(const std::optional<hosts_ipc::Bytes>& reply);
 
 hosts_ipc::WireSet as_wire(const BlockSet& set);
 
+// The set's texts moved into its wire form, and moved back again: a request
+// of a megabyte is encoded without a copy of its lines.
+hosts_ipc::WireSet lend_to_wire(BlockSet& set);
+void take_back(BlockSet& set, hosts_ipc::WireSet& wire);
+
 template <Transport T>
 struct Switching {
   std::vector<BlockSet> in_force;
@@ -62,8 +67,9 @@ struct Switching {
     if (wanted == in_force) return hosts_ipc::outcome::kinds::Unchanged{};
     hosts_ipc::Apply apply;
     apply.sets.reserve(wanted.size());
-    for (const auto& set : wanted) apply.sets.push_back(as_wire(set));
+    for (auto& set : wanted) apply.sets.push_back(lend_to_wire(set));
     const auto request = hosts_ipc::encode_request(apply);
+    for (std::size_t i = 0; i < wanted.size(); ++i) take_back(wanted[i], apply.sets[i]);
     Outcome outcome = read(transport.ask(request));
     const bool applied = std::holds_alternative<hosts_ipc::outcome::kinds::Applied>(outcome);
     if (applied || std::holds_alternative<hosts_ipc::outcome::kinds::Unchanged>(outcome)) {

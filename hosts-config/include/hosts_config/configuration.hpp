@@ -84,11 +84,9 @@ struct Refusal {
 // The schema version this build reads and writes.
 inline constexpr std::uint32_t current_schema = 1;
 
-// The file's keys, as read, before identifiers are settled.
-struct DiskEntry {
-  bool on = false;
-  std::string line;
-};
+// The file's keys, as read, before identifiers are settled. An entry is
+// kept as the line it becomes, so that settling moves whole lists.
+using DiskEntry = BlockLine;
 struct DiskSet {
   std::optional<std::uint64_t> id;
   std::string name;
@@ -115,7 +113,9 @@ struct Configuration {
   // a newer schema. True when the file now holds this configuration.
   bool write_to(const std::filesystem::path& path) const;
 
-  std::vector<BlockSet> as_sets() const;
+  std::vector<BlockSet> as_sets() const&;
+  // The same sets, their texts moved out of a configuration that is done.
+  std::vector<BlockSet> as_sets() &&;
 
   // The sets as given; `highest_id` is their largest identifier.
   static Configuration of(std::vector<ConfiguredSet> sets);

@@ -1,0 +1,42 @@
+#include "hosts_cli/memory.hpp"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace hosts_cli::memory {
+namespace {
+
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+// More than the largest run needs: a 2 MB sets file, its texts twice over
+// and the request.
+constexpr std::size_t heap_size = std::size_t{32} << 20;
+
+}  // namespace
+
+void keep_for_a_short_run() {
+  // Large buffers come from the heap too, and nothing is handed back early.
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  // One allocation as large as the run needs lays the heap out (its start
+  // is there already, made before the run began), and stays behind when
+  // freed; the whole huge pages inside it are asked for. Where the system
+  // declines, pages come one at a time as before.
+  // (Held through a volatile, so that the pair is not left out as unused.)
+  static void* volatile laid_out = nullptr;
+  laid_out = std::malloc(heap_size);
+  if (laid_out == nullptr) return;
+  std::free(laid_out);
+  laid_out = nullptr;
+  const auto arena = ::mallinfo2().arena;
+  const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  if (arena == 0 || end < arena) return;
+  const std::uintptr_t start = (end - arena + huge_page - 1) & ~(huge_page - 1);
+  const std::uintptr_t stop = end & ~(huge_page - 1);
+  if (stop > start) (void)::madvise(reinterpret_cast<void*>(start), stop - start, MADV_HUGEPAGE);
+}
+
+}  // namespace hosts_cli::memory
