@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace hosts_base {
 
 std::size_t first_invalid_utf8(std::string_view bytes) {
@@ -9,6 +12,13 @@ std::size_t first_invalid_utf8(std::string_view bytes) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
+    // Most text is ASCII, which is UTF-8 as it stands: eight octets at a
+    // time tell so, and only the rest is read a sequence at a time.
+    for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&word, s + i, 8);
+      if ((word & 0x8080808080808080u) != 0) break;
+    }
+    if (i == n) break;
     const unsigned char c = s[i];
     if (c < 0x80) {
       ++i;

@@ -29,6 +29,15 @@ TEST(Utf8, StrictForms) {
   for (const auto& c : cases) {
     EXPECT_EQ(hosts_base::is_utf8(c.bytes), c.valid) << hosts_base::quoted(c.bytes);
     EXPECT_EQ(hosts_base::first_invalid_utf8(c.bytes), c.first_bad) << hosts_base::quoted(c.bytes);
+    // ASCII is passed over eight octets at a time: the same verdict at every
+    // offset from those words, with ASCII after it or not.
+    for (std::size_t before = 1; before <= 17; ++before) {
+      for (const std::string after : {"", "0123456789abcdef"}) {
+        const std::string bytes = std::string(before, 'a') + c.bytes + after;
+        EXPECT_EQ(hosts_base::first_invalid_utf8(bytes), c.valid ? bytes.size() : before + c.first_bad)
+            << before << " " << hosts_base::quoted(bytes);
+      }
+    }
   }
 }
 

@@ -68,7 +68,7 @@ std::expected<Configuration, Refusal> Configuration::read_from(const std::filesy
   auto bytes = read_whole(path);
   if (!bytes) return std::unexpected(Refusal{path, refusal::CannotBeRead{std::move(bytes.error())}});
   if (!*bytes) return Configuration{};
-  if (!is_utf8_file(**bytes)) {
+  if (!hosts_base::is_utf8(**bytes)) {
     return std::unexpected(Refusal{path, refusal::CannotBeRead{"the file is not valid UTF-8"}});
   }
   auto configuration = parse(**bytes);

@@ -19,21 +19,6 @@ std::uint32_t checked(std::size_t value) {
   return static_cast<std::uint32_t>(value);
 }
 
-// Most texts are plain ASCII, which is UTF-8 as it stands; telling so eight
-// octets at a time keeps the full check for the texts that need it.
-bool is_ascii(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if ((word & 0x8080808080808080u) != 0) return false;
-  }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void Writer::u16(std::uint16_t value) {
@@ -88,7 +73,7 @@ std::expected<std::string_view, DecodeError> Reader::text() {
   if (!length) return std::unexpected(length.error());
   if (!has(*length)) return std::unexpected(Truncated{});
   const std::string_view view(reinterpret_cast<const char*>(bytes_.data() + at_), *length);
-  if (!is_ascii(view) && !hosts_base::is_utf8(view)) return std::unexpected(NotUtf8{});
+  if (!hosts_base::is_utf8(view)) return std::unexpected(NotUtf8{});
   at_ += *length;
   return view;
 }
