@@ -49,6 +49,7 @@ long resident_kilobytes() {
 
 int main(int argc, char** argv) {
   const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+  tarnwick_qt::make_no_code_at_run_time();
   QApplication application(argc, argv);
   tarnwick::Platform platform = tarnwick_qt::system_platform();
   tarnwick::Started started = tarnwick::prepare(tarnwick::Arguments{{argv[0]}}, platform);

@@ -73,12 +73,7 @@ int main(int argc, char** argv) {
   const Arguments arguments = Arguments::of(argc, argv);
   if (run_mode(arguments, Registration::of_the_system(), std::cout, std::cerr)) return 0;
 
-  // The helper serves a process only while all the code it runs comes from
-  // the sealed bundle or the system's own libraries, so the application
-  // makes none at run time: markup is interpreted and windows are drawn in
-  // software, without a compiler of shaders or of script.
-  qputenv("QV4_FORCE_INTERPRETER", "1");
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  tarnwick_qt::make_no_code_at_run_time();
   QApplication application(argc, argv);
   // Closing a window never ends the run by itself; only quitting does, or
   // in a preview the close of the last window.

@@ -1,6 +1,7 @@
 #include "tarnwick_qt/platform.hpp"
 
 #include <QCoreApplication>
+#include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,11 @@ namespace {
 QQuickWindow* quick_window_of(hosts_ui::window::PanelWindow& panel) {
   auto* platform = dynamic_cast<hosts_ui_qt::QuickPlatformWindow*>(&panel.window());
   return platform ? platform->quick_window() : nullptr;
+}
+
+void make_no_code_at_run_time() {
+  qputenv("QV4_FORCE_INTERPRETER", "1");
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 void not_built_yet(std::string_view what) {

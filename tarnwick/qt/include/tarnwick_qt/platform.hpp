@@ -13,6 +13,13 @@ class QQuickWindow;
 
 namespace tarnwick_qt {
 
+// The helper serves a process only while all the code it runs comes from
+// the sealed bundle or the system's own libraries, so the application makes
+// none at run time: markup is interpreted and windows are drawn in
+// software, without a compiler of shaders or of script. Call it before the
+// QApplication is made.
+void make_no_code_at_run_time();
+
 // Needs a running QApplication.
 tarnwick::Platform system_platform();
 
