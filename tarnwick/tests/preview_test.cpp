@@ -12,8 +12,8 @@
 #include "hosts_ui/settings.hpp"
 #include "hosts_ui_testing/recording_editor.hpp"
 #include "hosts_ui_testing/recording_settings.hpp"
-#include "tarnwick/editor_shell.hpp"
 #include "shell_fixture.hpp"
+#include "tarnwick/editor_shell.hpp"
 #include "tarnwick/preview.hpp"
 #include "tarnwick/settings_shell.hpp"
 

@@ -84,6 +84,15 @@ struct Opened {
   QQuickWindow* editor_window = nullptr;
   QQuickWindow* panel_window = nullptr;
 
+  // Opens both windows with the benchmark's sets and lines; false, with the
+  // run skipped and the reason said, when a window would not open.
+  bool open_for(benchmark::State& state) {
+    const auto failed =
+        open(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+    if (!failed.empty()) state.SkipWithError(failed.c_str());
+    return failed.empty();
+  }
+
   // Empty with the reason when a window would not open.
   std::string open(std::size_t set_count, std::size_t lines) {
     auto made = hosts_ui_qt::make_panel();
@@ -120,10 +129,7 @@ void KeystrokeToFrame(benchmark::State& state) {
   const auto set_count = static_cast<std::size_t>(state.range(0));
   const auto lines = static_cast<std::size_t>(state.range(1));
   Opened opened;
-  if (const auto failed = opened.open(set_count, lines); !failed.empty()) {
-    state.SkipWithError(failed.c_str());
-    return;
-  }
+  if (!opened.open_for(state)) return;
   QQuickItem* field = line_field(opened.editor_window->contentItem(), 0);
   if (field == nullptr) {
     state.SkipWithError("no line field");
@@ -157,10 +163,7 @@ void LeavingAFieldToFrame(benchmark::State& state) {
   const auto set_count = static_cast<std::size_t>(state.range(0));
   const auto lines = static_cast<std::size_t>(state.range(1));
   Opened opened;
-  if (const auto failed = opened.open(set_count, lines); !failed.empty()) {
-    state.SkipWithError(failed.c_str());
-    return;
-  }
+  if (!opened.open_for(state)) return;
   int row = 0;
   for (auto _ : state) {
     row = 1 - row;

@@ -22,6 +22,7 @@
 #include "hosts_paths/paths.hpp"
 #include "hosts_testing/testing.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
+#include "hosts_ui_qt_testing/offscreen.hpp"
 #include "tarnwick/editor_shell.hpp"
 #include "tarnwick_qt/platform.hpp"
 #include "tarnwick_qt/preview.hpp"
@@ -173,11 +174,7 @@ TEST(Preview, PressesAndEditsOnTheSampleSetsWriteNothing) {
 // lives in main; listing the tests, as the build does, needs none.
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  // No display is needed, and the fonts are the tests' own.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
-  qputenv("FONTCONFIG_FILE", TEST_FONTS);
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  hosts_ui_qt::testing::draw_offscreen();
   std::unique_ptr<QApplication> application;
   if (!GTEST_FLAG_GET(list_tests)) {
     application = std::make_unique<QApplication>(argc, argv);

@@ -20,6 +20,7 @@
 #include "hosts_testing/testing.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
 #include "hosts_ui_qt/settings.hpp"
+#include "hosts_ui_qt_testing/offscreen.hpp"
 #include "hosts_update/check.hpp"
 #include "hosts_update/mine.hpp"
 #include "hosts_update/testing/bundles.hpp"
@@ -227,10 +228,7 @@ TEST(SettingsUpdates, CheckNowShowsTheOfferAndInstallReplacesTheBundle) {
 // lives in main; listing the tests, as the build does, needs none.
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  // No display is needed, and the fonts are the tests' own.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_QUICK_BACKEND", "software");
-  qputenv("FONTCONFIG_FILE", TEST_FONTS);
+  hosts_ui_qt::testing::draw_offscreen();
   std::unique_ptr<QGuiApplication> application;
   if (!GTEST_FLAG_GET(list_tests)) application = std::make_unique<QGuiApplication>(argc, argv);
   const int status = RUN_ALL_TESTS();

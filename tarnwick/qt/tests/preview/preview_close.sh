@@ -13,17 +13,8 @@ home=$2
 out=$3
 shift 3
 
-[ -n "${DISPLAY:-}" ] || { echo "no display" >&2; exit 70; }
-
-until_true() {
-  tries=$(($1 * 20))
-  shift
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.05
-  done
-}
+. "$(dirname "$0")/../display/on_display.sh"
+require_display
 
 for window in "$@"; do
   HOME="$home" QT_QPA_PLATFORM=xcb timeout 20 "$program" --preview "$window" light \
