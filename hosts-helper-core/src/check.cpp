@@ -8,6 +8,7 @@
 #include "hosts_core/entry_view.hpp"
 #include "hosts_core/line.hpp"
 #include "hosts_core/markup.hpp"
+#include "hosts_core/rendering.hpp"
 #include "hosts_core/sightings.hpp"
 
 namespace hosts_helper_core::check {
@@ -48,11 +49,19 @@ bool name_repeats_markup(std::string_view name) {
          name.find(hosts_core::markup::closing_marker) != std::string_view::npos;
 }
 
+// What the lines' one classification also gives the writing of the file:
+// which switched-on entries repeat an earlier one and are left out.
+struct Repeats {
+  hosts_core::block::WrittenEntries written;
+  std::vector<bool>& repeated;
+};
+
 // Each switched-on line is classified once, both for its own issue and for
 // the host names it claims.
 template <typename Set>
 void check_set(std::size_t index, const Set& set, const Limits& limits, std::vector<Issue>& issues,
-               hosts_core::line::EntryView& entry, hosts_core::conflict::SightingIndex& sightings) {
+               hosts_core::line::EntryView& entry, hosts_core::conflict::SightingIndex& sightings,
+               Repeats* repeats) {
   using hosts_core::line::Kind;
   if (set.name.size() > limits.name_octets) {
     issues.push_back(issue(
@@ -78,23 +87,24 @@ void check_set(std::size_t index, const Set& set, const Limits& limits, std::vec
       issues.push_back(issue(index, number, refusal_reason(text)));
     }
     if (kind == Kind::Entry) sightings.add(index, number, entry.address, entry.names);
+    if (repeats) repeats->repeated.push_back(kind == Kind::Entry && !repeats->written.add(entry));
   }
 }
 
-// The sets as they arrived, owned or as views into their message.
+// Every issue of the sets as they arrived, owned or as views into their
+// message; repeats, when given, is filled for every line.
 template <typename Set>
-std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> check_sets(
-    std::span<const Set> sets, const Limits& limits) {
-  if (sets.empty()) return std::vector<hosts_core::block::BlockSet>{};
+std::vector<Issue> issues_of(std::span<const Set> sets, const Limits& limits, Repeats* repeats) {
+  if (sets.empty()) return {};
 
   const auto octets = request_octets(sets);
   if (octets > limits.request_octets) {
-    return std::unexpected(std::vector{issue(
-        0, 0, fmt::format("the request is {} octets and the limit is {}", octets, limits.request_octets))});
+    return std::vector{issue(
+        0, 0, fmt::format("the request is {} octets and the limit is {}", octets, limits.request_octets))};
   }
   if (sets.size() > limits.sets) {
-    return std::unexpected(std::vector{issue(
-        0, 0, fmt::format("the request carries {} sets and the limit is {}", sets.size(), limits.sets))});
+    return std::vector{issue(
+        0, 0, fmt::format("the request carries {} sets and the limit is {}", sets.size(), limits.sets))};
   }
 
   std::vector<Issue> issues;
@@ -102,8 +112,13 @@ std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> chec
   for (const auto& set : sets) lines += set.lines.size();
   hosts_core::conflict::SightingIndex sightings;
   sightings.reserve(lines);
+  if (repeats) {
+    repeats->written.reserve(lines);
+    repeats->repeated.reserve(lines);
+  }
   hosts_core::line::EntryView entry;
-  for (std::size_t i = 0; i < sets.size(); ++i) check_set(i, sets[i], limits, issues, entry, sightings);
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    check_set(i, sets[i], limits, issues, entry, sightings, repeats);
 
   // Conflicts are looked for also after other issues, so one refusal names them all.
   for (const auto& clash : sightings.clashes()) {
@@ -113,6 +128,14 @@ std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> chec
                 fmt::format("{} is mapped to more than one address by the sets being applied", clash.host)));
     }
   }
+  return issues;
+}
+
+// The sets as they arrived, owned or as views into their message.
+template <typename Set>
+std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> check_sets(
+    std::span<const Set> sets, const Limits& limits) {
+  auto issues = issues_of(sets, limits, nullptr);
   if (!issues.empty()) return std::unexpected(std::move(issues));
 
   std::vector<hosts_core::block::BlockSet> checked;
@@ -143,6 +166,36 @@ std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> chec
 std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> check(
     std::span<const hosts_ipc::SetView> sets, const Limits& limits) {
   return check_sets(sets, limits);
+}
+
+std::expected<Checked, std::vector<Issue>> check_in_place(std::span<const hosts_ipc::SetView> sets,
+                                                          const Limits& limits) {
+  Checked checked{.sets = sets, .repeated = {}};
+  Repeats repeats{.written = {}, .repeated = checked.repeated};
+  auto issues = issues_of(sets, limits, &repeats);
+  if (!issues.empty()) return std::unexpected(std::move(issues));
+  return checked;
+}
+
+std::string render(const hosts_core::block::ManagedFile& file, const Checked& checked) {
+  const auto newline = file.newline.size();
+  std::size_t octets = 0;
+  for (const auto& set : checked.sets) {
+    // An escaped name is at most twice as long.
+    octets += hosts_core::markup::set_header_prefix.size() + 2 * set.name.size() + newline;
+    for (const auto& line : set.lines) {
+      octets += (line.on ? 0 : hosts_core::markup::switched_off_prefix.size()) + line.text.size() + newline;
+    }
+  }
+  hosts_core::block::Rendering out(file, checked.sets.size(), octets);
+  std::size_t at = 0;
+  for (const auto& set : checked.sets) {
+    out.set(set.name);
+    for (const auto& line : set.lines) {
+      if (!checked.repeated[at++]) out.line(line.text, line.on);
+    }
+  }
+  return std::move(out).finish();
 }
 
 }  // namespace hosts_helper_core::check
