@@ -125,6 +125,38 @@ TEST(BlockRead, RefusesBrokenMarkupAtItsLine) {
   }
 }
 
+// Long runs of ASCII are passed over a word at a time: a bad octet or a
+// cut-off character just after one, or a good one across a word's edge,
+// must still be told right.
+TEST(BlockRead, TellsUtf8AtEveryPlaceInLongAsciiRuns) {
+  const std::string run = "0123456789abcdef\n";  // two words and a line
+  const struct {
+    std::string text;
+    std::size_t bad_line;  // 0 when the text is valid
+  } cases[] = {
+      {run + run + "1234567\xE2\x80\x94" + run, 0},
+      {run + "\xC3\xA9" + run + "\xF0\x9F\x98\x80" + run, 0},
+      {run + run + run + "abcdefg\xFF", 4},
+      {run + "abcdefg\xC3", 2},
+      {run + "abcdef\xE2\x80", 2},
+      {run + "\xE2\x80\x94" + run + "x\xE2\x28\xA1" + run, 3},
+      {run + "\xED\xA0\x80" + run, 2},
+      {run + "\xF4\x90\x80\x80", 2},
+      {run + "\x80" + run, 2},
+  };
+  for (const auto& c : cases) {
+    const auto file = ManagedFile::read(c.text);
+    if (c.bad_line == 0) {
+      EXPECT_TRUE(file.has_value()) << c.text;
+      continue;
+    }
+    ASSERT_FALSE(file.has_value()) << c.text;
+    EXPECT_EQ(file.error(),
+              (MarkupError{c.bad_line, "the file is not valid UTF-8, so its bytes cannot be read as lines"}))
+        << c.text;
+  }
+}
+
 TEST(BlockRender, NewBlocks) {
   const std::vector<BlockSet> dev{
       {"Dev", {BlockLine::enabled("127.0.0.1 a.test"), BlockLine::disabled("10.0.0.1 b")}}};
