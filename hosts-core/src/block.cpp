@@ -125,15 +125,27 @@ std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
       octets += (line.on ? 0 : markup::switched_off_prefix.size()) + line.text.size() + newline.size();
     }
   }
-  Rendering out(*this, sets.size(), octets);
+  // The repeated entries are all found first, then the lines written.
   WrittenEntries written;
   written.reserve(switched_on);
+  std::vector<bool> entry_lines;
   line::EntryView entry;
+  for (const auto& set : sets) {
+    for (const auto& line : set.lines) {
+      const bool is_entry = line.on && line::classify_view(line.text, entry) == line::Kind::Entry;
+      if (is_entry) written.add(entry);
+      entry_lines.push_back(is_entry);
+    }
+  }
+  const auto repeats = std::move(written).repeats();
+
+  Rendering out(*this, sets.size(), octets);
+  std::size_t at = 0;
+  std::size_t entries = 0;
   for (const auto& set : sets) {
     out.set(set.name);
     for (const auto& line : set.lines) {
-      if (line.on && line::classify_view(line.text, entry) == line::Kind::Entry && !written.add(entry))
-        continue;
+      if (entry_lines[at++] && repeats[entries++]) continue;
       out.line(line.text, line.on);
     }
   }
@@ -144,26 +156,37 @@ void WrittenEntries::reserve(std::size_t entries) {
   index_.reserve(entries);
   entries_.reserve(entries);
   names_.reserve(entries);
+  repeats_.reserve(entries);
 }
 
-bool WrittenEntries::add(const line::EntryView& entry) {
+void WrittenEntries::add(const line::EntryView& entry) {
   std::uint64_t hash = folded::hash_address(entry.address);
   for (const auto name : entry.names) hash = folded::hash_name(name, hash);
   hash = folded::mix(hash);
-  const auto position = static_cast<std::uint32_t>(entries_.size());
-  const auto found =
-      index_.find_or_add(hash, position, [&](std::uint32_t at) { return same(entries_[at], entry); });
-  if (found != flat::FlatIndex::none) return false;
+  index_.prefetch(hash);
   entries_.push_back(Written{entry.address, static_cast<std::uint32_t>(names_.size()),
-                             static_cast<std::uint32_t>(entry.names.size())});
+                             static_cast<std::uint32_t>(entry.names.size()), hash});
   names_.insert(names_.end(), entry.names.begin(), entry.names.end());
-  return true;
+  repeats_.push_back(false);
+  if (entries_.size() - taken_ > lookahead) take(static_cast<std::uint32_t>(taken_++));
 }
 
-bool WrittenEntries::same(const Written& written, const line::EntryView& entry) const {
-  if (!(written.address == entry.address) || written.name_count != entry.names.size()) return false;
-  for (std::size_t i = 0; i < written.name_count; ++i) {
-    if (!folded::same_name(names_[written.first_name + i], entry.names[i])) return false;
+std::vector<bool> WrittenEntries::repeats() && {
+  while (taken_ < entries_.size()) take(static_cast<std::uint32_t>(taken_++));
+  return std::move(repeats_);
+}
+
+void WrittenEntries::take(std::uint32_t position) {
+  const Written& entry = entries_[position];
+  const auto found =
+      index_.find_or_add(entry.hash, position, [&](std::uint32_t at) { return same(entries_[at], entry); });
+  repeats_[position] = found != flat::FlatIndex::none;
+}
+
+bool WrittenEntries::same(const Written& a, const Written& b) const {
+  if (!(a.address == b.address) || a.name_count != b.name_count) return false;
+  for (std::size_t i = 0; i < a.name_count; ++i) {
+    if (!folded::same_name(names_[a.first_name + i], names_[b.first_name + i])) return false;
   }
   return true;
 }

@@ -210,6 +210,26 @@ TEST(BlockRender, LeavesOutSwitchedOnDuplicateEntries) {
                                   "fe80::1%en0 v6\n127.0.0.2 a.test\n" + closing + "\n");
 }
 
+// Entries are looked up a little after they are met: a copy right after its
+// first, or many entries later, is left out all the same.
+TEST(BlockRender, LeavesOutCopiesNearAndFar) {
+  for (const std::size_t between : {0, 1, 15, 16, 17, 40}) {
+    BlockSet set{"S", {BlockLine::enabled("10.0.0.1 a.test b.test")}};
+    std::string expected = opening + "\n" + header + "S\n10.0.0.1 a.test b.test\n";
+    for (std::size_t i = 0; i < between; ++i) {
+      const auto text = "10.0.0.9 h" + std::to_string(i) + ".test";
+      set.lines.push_back(BlockLine::enabled(text));
+      expected += text + "\n";
+    }
+    set.lines.push_back(BlockLine::enabled("10.0.0.1 A.TEST b.test"));
+    set.lines.push_back(BlockLine::enabled("10.0.0.1 b.test a.test"));
+    set.lines.push_back(BlockLine::enabled("10.0.0.9 H0.test"));
+    expected += "10.0.0.1 b.test a.test\n";
+    if (between == 0) expected += "10.0.0.9 H0.test\n";
+    EXPECT_EQ(render("", {set}), expected + closing + "\n") << between << " entries between";
+  }
+}
+
 TEST(BlockRender, EscapesSetNamesButNeverLineTexts) {
   const std::vector<BlockSet> sets{{"a\nb\\c", {BlockLine::disabled("x\\ny")}}};
   EXPECT_EQ(render("", sets), opening + "\n" + header + "a\\nb\\\\c\n" + off + "x\\ny\n" + closing + "\n");

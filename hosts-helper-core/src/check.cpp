@@ -53,7 +53,8 @@ bool name_repeats_markup(std::string_view name) {
 // which switched-on entries repeat an earlier one and are left out.
 struct Repeats {
   hosts_core::block::WrittenEntries written;
-  std::vector<bool>& repeated;
+  std::vector<std::size_t> entry_lines;  // over all lines, of each switched-on entry
+  std::size_t lines = 0;
 };
 
 // Each switched-on line is classified once, both for its own issue and for
@@ -87,7 +88,11 @@ void check_set(std::size_t index, const Set& set, const Limits& limits, std::vec
       issues.push_back(issue(index, number, refusal_reason(text)));
     }
     if (kind == Kind::Entry) sightings.add(index, number, entry.address, entry.names);
-    if (repeats) repeats->repeated.push_back(kind == Kind::Entry && !repeats->written.add(entry));
+    if (repeats && kind == Kind::Entry) {
+      repeats->written.add(entry);
+      repeats->entry_lines.push_back(repeats->lines);
+    }
+    if (repeats) ++repeats->lines;
   }
 }
 
@@ -114,7 +119,7 @@ std::vector<Issue> issues_of(std::span<const Set> sets, const Limits& limits, Re
   sightings.reserve(lines);
   if (repeats) {
     repeats->written.reserve(lines);
-    repeats->repeated.reserve(lines);
+    repeats->entry_lines.reserve(lines);
   }
   hosts_core::line::EntryView entry;
   for (std::size_t i = 0; i < sets.size(); ++i)
@@ -170,10 +175,14 @@ std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<Issue>> chec
 
 std::expected<Checked, std::vector<Issue>> check_in_place(std::span<const hosts_ipc::SetView> sets,
                                                           const Limits& limits) {
-  Checked checked{.sets = sets, .repeated = {}};
-  Repeats repeats{.written = {}, .repeated = checked.repeated};
+  Repeats repeats;
   auto issues = issues_of(sets, limits, &repeats);
   if (!issues.empty()) return std::unexpected(std::move(issues));
+  Checked checked{.sets = sets, .repeated = std::vector<bool>(repeats.lines)};
+  const auto repeated = std::move(repeats.written).repeats();
+  for (std::size_t i = 0; i < repeated.size(); ++i) {
+    if (repeated[i]) checked.repeated[repeats.entry_lines[i]] = true;
+  }
   return checked;
 }
 

@@ -14,30 +14,41 @@
 
 namespace hosts_core::block {
 
-// The switched-on entries met so far, compared as entry keys are: the same
-// address and the same names in the same order, letter case aside. Names
-// stay views into the lines, which must outlive this.
+// Which switched-on entries repeat an earlier one, compared as entry keys
+// are: the same address and the same names in the same order, letter case
+// aside. A second copy changes nothing for the resolver, so only the first
+// is written. Names stay views into the lines, which must outlive this.
 class WrittenEntries {
  public:
   // Room for this many entries without growing.
   void reserve(std::size_t entries);
 
-  // False when an equal entry was added before: a second copy changes
-  // nothing for the resolver, so only the first is written.
-  bool add(const line::EntryView& entry);
+  // Entries are numbered in the order given, from 0.
+  void add(const line::EntryView& entry);
+
+  // For every entry given, whether an equal one came before it.
+  std::vector<bool> repeats() &&;
 
  private:
   struct Written {
     address::Address address;
     std::uint32_t first_name = 0;  // in names_
     std::uint32_t name_count = 0;
+    std::uint64_t hash = 0;
   };
 
-  bool same(const Written& written, const line::EntryView& entry) const;
+  // Each entry waits while its slot in the index is fetched, and is looked
+  // up once this many have come after it, so that fetches overlap.
+  static constexpr std::size_t lookahead = 16;
+
+  void take(std::uint32_t position);
+  bool same(const Written& a, const Written& b) const;
 
   flat::FlatIndex index_;
   std::vector<Written> entries_;
   std::vector<std::string_view> names_;
+  std::vector<bool> repeats_;
+  std::size_t taken_ = 0;  // entries looked up so far
 };
 
 // What ManagedFile::render gives, built up piece by piece: the caller names
