@@ -77,12 +77,14 @@ void check_set(std::size_t index, const Set& set, const Limits& limits, std::vec
     ++number;
     const std::string_view text = line.text;
     const Kind kind = line.on ? hosts_core::line::classify_view(text, entry) : Kind::Blank;
+    // A line the quick classifier took cannot imitate the markup: it looks for it too.
+    const bool markup = (!line.on || kind == Kind::Refused) && hosts_core::markup::impersonates_markup(text);
     // A line break would write the rest of the text as a line of its own,
     // unchecked even when the line is switched off.
     if (holds_line_break(text)) {
       issues.push_back(
           issue(index, number, "the line holds a line break, which would write it as more than one line"));
-    } else if (hosts_core::markup::impersonates_markup(text)) {
+    } else if (markup) {
       issues.push_back(issue(index, number, "the line repeats the managed block's own markup"));
     } else if (kind == Kind::Refused) {
       issues.push_back(issue(index, number, refusal_reason(text)));
