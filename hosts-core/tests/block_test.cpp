@@ -50,6 +50,26 @@ TEST(BlockScan, SplitsAtLineFeedsAndKeepsEachEnding) {
   for (const auto& c : cases) EXPECT_EQ(scan(c.text), c.lines) << c.text;
 }
 
+TEST(BlockScan, TellsALineBreakAnywhereInAText) {
+  const std::string sixteen = "0123456789abcdef";
+  const struct {
+    std::string text;
+    bool held;
+  } cases[] = {
+      {"", false},
+      {sixteen + sixteen + "x", false},
+      {std::string("\x0B\x0C\x09\x0E\x8A\x8D\xFF\x00\x0B\x0C\x09\x0E\x8A\x8D\xFF\x00\x00", 17), false},
+      {"\n", true},
+      {"\r", true},
+      {"0123456\n", true},
+      {"01234567\r", true},
+      {sixteen + "\r" + sixteen, true},
+      {sixteen.substr(0, 11) + "\n" + sixteen, true},
+      {sixteen + sixteen + "\n", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hosts_core::scanner::holds_line_break(c.text), c.held) << c.text;
+}
+
 TEST(BlockEscaping, EscapesLineBreaksAndBackslashesOnly) {
   EXPECT_EQ(escaping::escape("a\nb\\c\rd\te"), "a\\nb\\\\c\\rd\te");
   const struct {

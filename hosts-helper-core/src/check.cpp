@@ -9,6 +9,7 @@
 #include "hosts_core/line.hpp"
 #include "hosts_core/markup.hpp"
 #include "hosts_core/rendering.hpp"
+#include "hosts_core/scanner.hpp"
 #include "hosts_core/sightings.hpp"
 
 namespace hosts_helper_core::check {
@@ -33,13 +34,6 @@ std::size_t request_octets(std::span<const Set> sets) {
     for (const auto& line : set.lines) total += line.text.size() + 1;
   }
   return total;
-}
-
-bool holds_line_break(std::string_view text) {
-  // No early exit: the loop runs over many short texts and vectorizes so.
-  bool found = false;
-  for (const char c : text) found |= (c == '\n') | (c == '\r');
-  return found;
 }
 
 // A header line carries the name as it stands apart from its line breaks,
@@ -81,7 +75,7 @@ void check_set(std::size_t index, const Set& set, const Limits& limits, std::vec
     const bool markup = (!line.on || kind == Kind::Refused) && hosts_core::markup::impersonates_markup(text);
     // A line break would write the rest of the text as a line of its own,
     // unchecked even when the line is switched off.
-    if (holds_line_break(text)) {
+    if (hosts_core::scanner::holds_line_break(text)) {
       issues.push_back(
           issue(index, number, "the line holds a line break, which would write it as more than one line"));
     } else if (markup) {
