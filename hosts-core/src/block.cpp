@@ -92,6 +92,8 @@ std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes
         opening_start = start;
         block_start = start + line.text.size() + line.terminator.size();
       }
+    } else if (!holds(line.text, "#")) {
+      // Both markers begin with '#': most lines hold neither, told by one look.
     } else if (holds(line.text, markup::opening_marker)) {
       error = MarkupError{number, "the opening marker's text sits inside a line"};
     } else if (holds(line.text, markup::closing_marker)) {
