@@ -1,6 +1,8 @@
 #include "hosts_core/block.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "folded.hpp"
 #include "hosts_base/text.hpp"
@@ -8,6 +10,7 @@
 #include "hosts_core/escaping.hpp"
 #include "hosts_core/flat_index.hpp"
 #include "hosts_core/markup.hpp"
+#include "hosts_core/rendering.hpp"
 #include "lines.hpp"
 
 namespace hosts_core::block {
@@ -19,55 +22,37 @@ bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-// The entries written so far, compared as entry keys are: the same address
-// and the same names in the same order, letter case aside. Names stay views
-// into the lines being rendered.
-class WrittenEntries {
- public:
-  explicit WrittenEntries(std::size_t lines) {
-    index_.reserve(lines);
-    entries_.reserve(lines);
-    names_.reserve(lines);
-  }
-
-  // False when an equal entry was added before.
-  bool add(const line::EntryView& entry) {
-    std::uint64_t hash = folded::hash_address(entry.address);
-    for (const auto name : entry.names) hash = folded::hash_name(name, hash);
-    hash = folded::mix(hash);
-    const auto position = static_cast<std::uint32_t>(entries_.size());
-    const auto found =
-        index_.find_or_add(hash, position, [&](std::uint32_t at) { return same(entries_[at], entry); });
-    if (found != flat::FlatIndex::none) return false;
-    entries_.push_back(Written{entry.address, names_.size(), entry.names.size()});
-    names_.insert(names_.end(), entry.names.begin(), entry.names.end());
-    return true;
-  }
-
- private:
-  struct Written {
-    address::Address address;
-    std::size_t first_name = 0;  // in names_
-    std::size_t name_count = 0;
-  };
-
-  bool same(const Written& written, const line::EntryView& entry) const {
-    if (!(written.address == entry.address) || written.name_count != entry.names.size()) return false;
-    for (std::size_t i = 0; i < written.name_count; ++i) {
-      if (!folded::same_name(names_[written.first_name + i], entry.names[i])) return false;
+// Most of a file is plain ASCII, passed over eight octets at a step; each
+// longer character is handed to the full check alone.
+std::size_t first_invalid_utf8(std::string_view bytes) {
+  const std::size_t size = bytes.size();
+  std::size_t at = 0;
+  while (at < size) {
+    if (at + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + at, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        at += 8;
+        continue;
+      }
     }
-    return true;
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    // The length its first octet promises; a bad first octet fails the check at once.
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (hosts_base::first_invalid_utf8(bytes.substr(at, length)) != std::min(length, size - at)) return at;
+    at += length;
   }
-
-  flat::FlatIndex index_;
-  std::vector<Written> entries_;
-  std::vector<std::string_view> names_;
-};
+  return size;
+}
 
 }  // namespace
 
 std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes) {
-  const auto invalid = hosts_base::first_invalid_utf8(bytes);
+  const auto invalid = first_invalid_utf8(bytes);
   if (invalid != bytes.size()) {
     const auto line = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + invalid, '\n')) + 1;
     return std::unexpected(
@@ -107,6 +92,8 @@ std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes
         opening_start = start;
         block_start = start + line.text.size() + line.terminator.size();
       }
+    } else if (!holds(line.text, "#")) {
+      // Both markers begin with '#': most lines hold neither, told by one look.
     } else if (holds(line.text, markup::opening_marker)) {
       error = MarkupError{number, "the opening marker's text sits inside a line"};
     } else if (holds(line.text, markup::closing_marker)) {
@@ -131,59 +118,125 @@ std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes
 
 std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
   std::size_t switched_on = 0;
-  std::size_t block_octets = 0;
+  std::size_t octets = 0;
   for (const auto& set : sets) {
     // An escaped name is at most twice as long.
-    block_octets += markup::set_header_prefix.size() + 2 * set.name.size() + newline.size();
+    octets += markup::set_header_prefix.size() + 2 * set.name.size() + newline.size();
     for (const auto& line : set.lines) {
       switched_on += line.on ? 1 : 0;
-      block_octets += (line.on ? 0 : markup::switched_off_prefix.size()) + line.text.size() + newline.size();
+      octets += (line.on ? 0 : markup::switched_off_prefix.size()) + line.text.size() + newline.size();
     }
   }
-  // Room for the separator and both markers of a new block too.
-  const std::size_t framing =
-      2 * newline.size() + markup::opening_marker.size() + markup::closing_marker.size() + 2 * newline.size();
-
-  std::string out;
-  out.reserve(before.size() + after.size() + block_octets + framing);
-  out += before;
-  if (!block) {
-    // Never create an empty block in a file that has none.
-    if (sets.empty()) return out;
-    if (!before.empty()) {
-      if (before.back() != '\n') out += newline;
-      out += newline;
-    }
-  }
-  out += markup::opening_marker;
-  out += newline;
-
-  WrittenEntries written(switched_on);
+  // The repeated entries are all found first, then the lines written.
+  WrittenEntries written;
+  written.reserve(switched_on);
+  std::vector<bool> entry_lines;
   line::EntryView entry;
   for (const auto& set : sets) {
-    out += markup::set_header_prefix;
-    out += escaping::escape(set.name);
-    out += newline;
     for (const auto& line : set.lines) {
-      if (!line.on) {
-        out += markup::switched_off_prefix;
-      } else if (line::classify_view(line.text, entry) == line::Kind::Entry && !written.add(entry)) {
-        // A second copy of an entry changes nothing for the resolver; write the first only.
-        continue;
-      }
-      out += line.text;
-      out += newline;
+      const bool is_entry = line.on && line::classify_view(line.text, entry) == line::Kind::Entry;
+      if (is_entry) written.add(entry);
+      entry_lines.push_back(is_entry);
     }
   }
+  const auto repeats = std::move(written).repeats();
 
-  if (block) {
-    // The old closing marker line and everything after it stay exactly as they were.
-    out += after;
-  } else {
-    out += markup::closing_marker;
-    out += newline;
+  Rendering out(*this, sets.size(), octets);
+  std::size_t at = 0;
+  std::size_t entries = 0;
+  for (const auto& set : sets) {
+    out.set(set.name);
+    for (const auto& line : set.lines) {
+      if (entry_lines[at++] && repeats[entries++]) continue;
+      out.line(line.text, line.on);
+    }
   }
-  return out;
+  return std::move(out).finish();
+}
+
+void WrittenEntries::reserve(std::size_t entries) {
+  index_.reserve(entries);
+  entries_.reserve(entries);
+  names_.reserve(entries);
+  repeats_.reserve(entries);
+}
+
+void WrittenEntries::add(const line::EntryView& entry) {
+  std::uint64_t hash = folded::hash_address(entry.address);
+  for (const auto name : entry.names) hash = folded::hash_name(name, hash);
+  hash = folded::mix(hash);
+  index_.prefetch(hash);
+  entries_.push_back(Written{entry.address, static_cast<std::uint32_t>(names_.size()),
+                             static_cast<std::uint32_t>(entry.names.size()), hash});
+  names_.insert(names_.end(), entry.names.begin(), entry.names.end());
+  repeats_.push_back(false);
+  if (entries_.size() - taken_ > lookahead) take(static_cast<std::uint32_t>(taken_++));
+}
+
+std::vector<bool> WrittenEntries::repeats() && {
+  while (taken_ < entries_.size()) take(static_cast<std::uint32_t>(taken_++));
+  return std::move(repeats_);
+}
+
+void WrittenEntries::take(std::uint32_t position) {
+  const Written& entry = entries_[position];
+  const auto found =
+      index_.find_or_add(entry.hash, position, [&](std::uint32_t at) { return same(entries_[at], entry); });
+  repeats_[position] = found != flat::FlatIndex::none;
+}
+
+bool WrittenEntries::same(const Written& a, const Written& b) const {
+  if (!(a.address == b.address) || a.name_count != b.name_count) return false;
+  for (std::size_t i = 0; i < a.name_count; ++i) {
+    if (!folded::same_name(names_[a.first_name + i], names_[b.first_name + i])) return false;
+  }
+  return true;
+}
+
+Rendering::Rendering(const ManagedFile& file, std::size_t sets, std::size_t octets) : file_(file) {
+  // Room for the separator and both markers of a new block too.
+  const auto& newline = file.newline;
+  const std::size_t framing =
+      2 * newline.size() + markup::opening_marker.size() + markup::closing_marker.size() + 2 * newline.size();
+  out_.reserve(file.before.size() + file.after.size() + octets + framing);
+  out_ += file.before;
+  if (!file.block) {
+    // Never create an empty block in a file that has none.
+    if (sets == 0) {
+      plain_ = true;
+      return;
+    }
+    if (!file.before.empty()) {
+      if (file.before.back() != '\n') out_ += newline;
+      out_ += newline;
+    }
+  }
+  out_ += markup::opening_marker;
+  out_ += newline;
+}
+
+void Rendering::set(std::string_view name) {
+  out_ += markup::set_header_prefix;
+  out_ += escaping::escape(name);
+  out_ += file_.newline;
+}
+
+void Rendering::line(std::string_view text, bool on) {
+  if (!on) out_ += markup::switched_off_prefix;
+  out_ += text;
+  out_ += file_.newline;
+}
+
+std::string Rendering::finish() && {
+  if (plain_) return std::move(out_);
+  if (file_.block) {
+    // The old closing marker line and everything after it stay exactly as they were.
+    out_ += file_.after;
+  } else {
+    out_ += markup::closing_marker;
+    out_ += file_.newline;
+  }
+  return std::move(out_);
 }
 
 std::vector<BlockSet> ManagedFile::sets() const {

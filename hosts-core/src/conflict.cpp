@@ -11,43 +11,64 @@ void SightingIndex::reserve(std::size_t names) {
   hosts_.reserve(names);
 }
 
+// Each name waits in a short queue while its slot is fetched, and is taken
+// in when the queue is full: the index is filled in the order given, as if
+// every name went in at once, but several fetches are under way together.
 void SightingIndex::add(std::size_t set, std::size_t line, const address::Address& address,
                         std::span<const std::string_view> names) {
   for (const auto name : names) {
-    const auto position = static_cast<std::uint32_t>(hosts_.size());
-    const auto found =
-        index_.find_or_add(folded::mix(folded::hash_name(name, 0)), position,
-                           [&](std::uint32_t at) { return folded::same_name(hosts_[at].text, name); });
-    if (found == none) {
-      hosts_.push_back(Host{.text = name, .first = Seen{set, line, address}});
+    Waiting next{
+        .hash = folded::mix(folded::hash_name(name, 0)), .name = name, .seen = Seen{set, line, address}};
+    index_.prefetch(next.hash);
+    if (waiting_count_ < lookahead) {
+      waiting_[(waiting_first_ + waiting_count_++) % lookahead] = next;
       continue;
     }
-    Host& host = hosts_[found];
-    const auto added = static_cast<std::uint32_t>(later_.size());
-    later_.push_back(Later{Seen{set, line, address}, none});
-    if (host.last == none) {
-      host.later = added;
-    } else {
-      later_[host.last].next = added;
-    }
-    host.last = added;
-
-    // Compared with the first claim of the same family only: a family
-    // disagrees when any of its claims differs from its first.
-    const address::Address* first = nullptr;
-    if (host.first.address.is_v4() == address.is_v4()) {
-      first = &host.first.address;
-    } else if (host.other_family == none) {
-      host.other_family = added;
-    } else {
-      first = &later_[host.other_family].seen.address;
-    }
-    if (first != nullptr && !(address == *first))
-      (address.is_v4() ? host.disagree_v4 : host.disagree_v6) = true;
+    take(waiting_[waiting_first_]);
+    waiting_[waiting_first_] = next;
+    waiting_first_ = (waiting_first_ + 1) % lookahead;
   }
 }
 
-std::vector<SightingIndex::Clash> SightingIndex::clashes() const {
+void SightingIndex::take(const Waiting& waiting) {
+  const auto name = waiting.name;
+  const auto& address = waiting.seen.address;
+  const auto position = static_cast<std::uint32_t>(hosts_.size());
+  const auto found = index_.find_or_add(
+      waiting.hash, position, [&](std::uint32_t at) { return folded::same_name(hosts_[at].text, name); });
+  if (found == none) {
+    hosts_.push_back(Host{.text = name, .first = waiting.seen});
+    return;
+  }
+  Host& host = hosts_[found];
+  const auto added = static_cast<std::uint32_t>(later_.size());
+  later_.push_back(Later{waiting.seen, none});
+  if (host.last == none) {
+    host.later = added;
+  } else {
+    later_[host.last].next = added;
+  }
+  host.last = added;
+
+  // Compared with the first claim of the same family only: a family
+  // disagrees when any of its claims differs from its first.
+  const address::Address* first = nullptr;
+  if (host.first.address.is_v4() == address.is_v4()) {
+    first = &host.first.address;
+  } else if (host.other_family == none) {
+    host.other_family = added;
+  } else {
+    first = &later_[host.other_family].seen.address;
+  }
+  if (first != nullptr && !(address == *first))
+    (address.is_v4() ? host.disagree_v4 : host.disagree_v6) = true;
+}
+
+std::vector<SightingIndex::Clash> SightingIndex::clashes() {
+  for (; waiting_count_ > 0; --waiting_count_) {
+    take(waiting_[waiting_first_]);
+    waiting_first_ = (waiting_first_ + 1) % lookahead;
+  }
   std::vector<Clash> found;
   for (const auto& host : hosts_) {
     if (!host.disagree_v4 && !host.disagree_v6) continue;

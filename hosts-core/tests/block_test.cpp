@@ -50,6 +50,26 @@ TEST(BlockScan, SplitsAtLineFeedsAndKeepsEachEnding) {
   for (const auto& c : cases) EXPECT_EQ(scan(c.text), c.lines) << c.text;
 }
 
+TEST(BlockScan, TellsALineBreakAnywhereInAText) {
+  const std::string sixteen = "0123456789abcdef";
+  const struct {
+    std::string text;
+    bool held;
+  } cases[] = {
+      {"", false},
+      {sixteen + sixteen + "x", false},
+      {std::string("\x0B\x0C\x09\x0E\x8A\x8D\xFF\x00\x0B\x0C\x09\x0E\x8A\x8D\xFF\x00\x00", 17), false},
+      {"\n", true},
+      {"\r", true},
+      {"0123456\n", true},
+      {"01234567\r", true},
+      {sixteen + "\r" + sixteen, true},
+      {sixteen.substr(0, 11) + "\n" + sixteen, true},
+      {sixteen + sixteen + "\n", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hosts_core::scanner::holds_line_break(c.text), c.held) << c.text;
+}
+
 TEST(BlockEscaping, EscapesLineBreaksAndBackslashesOnly) {
   EXPECT_EQ(escaping::escape("a\nb\\c\rd\te"), "a\\nb\\\\c\\rd\te");
   const struct {
@@ -125,6 +145,38 @@ TEST(BlockRead, RefusesBrokenMarkupAtItsLine) {
   }
 }
 
+// Long runs of ASCII are passed over a word at a time: a bad octet or a
+// cut-off character just after one, or a good one across a word's edge,
+// must still be told right.
+TEST(BlockRead, TellsUtf8AtEveryPlaceInLongAsciiRuns) {
+  const std::string run = "0123456789abcdef\n";  // two words and a line
+  const struct {
+    std::string text;
+    std::size_t bad_line;  // 0 when the text is valid
+  } cases[] = {
+      {run + run + "1234567\xE2\x80\x94" + run, 0},
+      {run + "\xC3\xA9" + run + "\xF0\x9F\x98\x80" + run, 0},
+      {run + run + run + "abcdefg\xFF", 4},
+      {run + "abcdefg\xC3", 2},
+      {run + "abcdef\xE2\x80", 2},
+      {run + "\xE2\x80\x94" + run + "x\xE2\x28\xA1" + run, 3},
+      {run + "\xED\xA0\x80" + run, 2},
+      {run + "\xF4\x90\x80\x80", 2},
+      {run + "\x80" + run, 2},
+  };
+  for (const auto& c : cases) {
+    const auto file = ManagedFile::read(c.text);
+    if (c.bad_line == 0) {
+      EXPECT_TRUE(file.has_value()) << c.text;
+      continue;
+    }
+    ASSERT_FALSE(file.has_value()) << c.text;
+    EXPECT_EQ(file.error(),
+              (MarkupError{c.bad_line, "the file is not valid UTF-8, so its bytes cannot be read as lines"}))
+        << c.text;
+  }
+}
+
 TEST(BlockRender, NewBlocks) {
   const std::vector<BlockSet> dev{
       {"Dev", {BlockLine::enabled("127.0.0.1 a.test"), BlockLine::disabled("10.0.0.1 b")}}};
@@ -176,6 +228,26 @@ TEST(BlockRender, LeavesOutSwitchedOnDuplicateEntries) {
                                   "One\n127.0.0.1 A.test\n127.0.0.1 a b\n#c\n\n127.0.0.1\n" + header +
                                   "Two\n127.0.0.1 b a\n" + off + "127.0.0.1 a.test\n#c\n\n127.0.0.1\n" +
                                   "fe80::1%en0 v6\n127.0.0.2 a.test\n" + closing + "\n");
+}
+
+// Entries are looked up a little after they are met: a copy right after its
+// first, or many entries later, is left out all the same.
+TEST(BlockRender, LeavesOutCopiesNearAndFar) {
+  for (const std::size_t between : {0, 1, 15, 16, 17, 40}) {
+    BlockSet set{"S", {BlockLine::enabled("10.0.0.1 a.test b.test")}};
+    std::string expected = opening + "\n" + header + "S\n10.0.0.1 a.test b.test\n";
+    for (std::size_t i = 0; i < between; ++i) {
+      const auto text = "10.0.0.9 h" + std::to_string(i) + ".test";
+      set.lines.push_back(BlockLine::enabled(text));
+      expected += text + "\n";
+    }
+    set.lines.push_back(BlockLine::enabled("10.0.0.1 A.TEST b.test"));
+    set.lines.push_back(BlockLine::enabled("10.0.0.1 b.test a.test"));
+    set.lines.push_back(BlockLine::enabled("10.0.0.9 H0.test"));
+    expected += "10.0.0.1 b.test a.test\n";
+    if (between == 0) expected += "10.0.0.9 H0.test\n";
+    EXPECT_EQ(render("", {set}), expected + closing + "\n") << between << " entries between";
+  }
 }
 
 TEST(BlockRender, EscapesSetNamesButNeverLineTexts) {

@@ -70,3 +70,22 @@ TEST(ConflictDetect, ReportsEveryClaimOfADisagreeingFamily) {
 }
 
 }  // namespace
+
+// Names are taken in a little after they are given: a host seen again within
+// a few names, or after many, must be told the same, and in the order seen.
+TEST(ConflictDetect, FindsHostsSeenAgainNearAndFar) {
+  for (const std::size_t between : {0, 1, 15, 16, 17, 40}) {
+    std::vector<ConflictSet> sets{
+        {"first", {BlockLine::enabled("10.0.0.1 near.test far.test")}}, {"filler", {}}, {"last", {}}};
+    for (std::size_t i = 0; i < between; ++i)
+      sets[1].lines.push_back(BlockLine::enabled("10.0.0.9 h" + std::to_string(i) + ".test"));
+    sets[2].lines = {BlockLine::enabled("10.0.0.2 NEAR.test"), BlockLine::enabled("10.0.0.1 near.test"),
+                     BlockLine::enabled("10.0.0.1 Far.Test h0.test")};
+    std::vector<Conflict> expected{
+        {"near.test",
+         {party("first", 1, "10.0.0.1"), party("last", 1, "10.0.0.2"), party("last", 2, "10.0.0.1")}}};
+    if (between > 0)
+      expected.push_back({"h0.test", {party("filler", 1, "10.0.0.9"), party("last", 3, "10.0.0.1")}});
+    EXPECT_EQ(detect(sets), expected) << between << " names between";
+  }
+}

@@ -83,13 +83,13 @@ hosts_ipc::Response refusal_of_unwritable(const std::filesystem::path& target,
 // The target is read once: the bytes its block is read from are the ones
 // the write compares with the new file and keeps.
 hosts_ipc::Response apply(Shared& shared, const hosts_ipc::ApplyView& request, write::Platform& platform) {
-  auto sets = check::check(request.sets, check::helper_limits);
+  auto sets = check::check_in_place(request.sets, check::helper_limits);
   if (!sets) return hosts_ipc::Refused{std::move(sets.error())};
   const auto current = write::read_current(shared.paths, platform);
   if (!current) return refusal_of_unwritable(shared.paths.target, current.error());
   const auto file = hosts_core::block::ManagedFile::read(std::string_view(*current));
   if (!file) return markup_refusal(file.error());
-  const std::string content = file->render(*sets);
+  const std::string content = check::render(*file, *sets);
   const auto changed = write::write_over(shared.paths, *current, content, platform, shared.backup_counter);
   if (!changed) return refused(changed.error().text());
   if (*changed) return hosts_ipc::Applied{};

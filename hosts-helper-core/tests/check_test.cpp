@@ -241,5 +241,48 @@ TEST(Check, ConflictsNameTheirSetsByPosition) {
             }));
 }
 
+// Checked in place, the sets must write the very file the copied sets write,
+// repeated entries left out alike, and be refused with the same issues.
+TEST(Check, InPlaceWritesWhatTheCopiedSetsWrite) {
+  const std::string file_with_block =
+      "127.0.0.1 localhost\r\n" + opening + "\r\nold\r\n" + closing + "\r\ntail";
+  const struct {
+    std::string file;
+    Sets sets;
+  } cases[] = {
+      {"", {}},
+      {"127.0.0.1 localhost", {}},
+      {file_with_block, {}},
+      {"a\n",
+       {{"one",
+         {on("10.0.0.1 a.test B.test"), on("10.0.0.1 A.TEST b.test # again"), off("10.0.0.1 a.test b.test")}},
+        {"two\nlines", {on("10.0.0.1 a.test"), on("10.0.0.1 a.test B.TEST"), on("10.0.0.1 b.test a.test")}},
+        {"three", {on("::1 x.test"), on("0:0::1 X.test"), on("127.0.0.1 x.test"), on(""), on("# c")}}}},
+      {file_with_block,
+       {{"s",
+         {off("10.0.0.2 c.test"), on("10.0.0.2 c.test"), on("10.0.0.2   c.test"), on("10.0.0.3 d.test")}},
+        {"t", {on("10.0.0.2 C.Test"), off("10.0.0.2 c.test")}}}},
+      {"x", {{"clash", {on("10.0.0.1 a.test"), on("10.0.0.2 A.test")}}, {"more", {on("10.0.0.3 a.TEST")}}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<hosts_ipc::SetView> views;
+    for (const auto& set : c.sets) {
+      hosts_ipc::SetView view{set.name, {}};
+      for (const auto& line : set.lines) view.lines.push_back({line.text, line.on});
+      views.push_back(std::move(view));
+    }
+    const auto copied = check(c.sets, helper_limits);
+    const auto in_place = check_in_place(views, helper_limits);
+    ASSERT_EQ(in_place.has_value(), copied.has_value()) << c.file;
+    if (!copied) {
+      EXPECT_EQ(in_place.error(), copied.error());
+      continue;
+    }
+    const auto file = hosts_core::block::ManagedFile::read(std::string_view(c.file));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(render(*file, *in_place), file->render(*copied)) << c.file;
+  }
+}
+
 }  // namespace
 }  // namespace hosts_helper_core::check

@@ -21,12 +21,19 @@ class FlatIndex {
     if (size > slots_.size()) rebuild(size);
   }
 
+  // Starts loading where find_or_add will look first for this hash, so that
+  // a caller that knows its next keys early waits for memory less.
+  void prefetch(std::uint64_t hash) const {
+    if (slots_.empty()) return;
+    __builtin_prefetch(&slots_[tag_of(hash) & (slots_.size() - 1)]);
+  }
+
   // The position stored under a key that same(position) finds equal to the
   // one hashed; without one, stores position under the hash and gives none.
   template <typename Same>
   std::uint32_t find_or_add(std::uint64_t hash, std::uint32_t position, Same&& same) {
     if ((count_ + 1) * 2 > slots_.size()) rebuild(std::max<std::size_t>(16, slots_.size() * 2));
-    const auto tag = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    const auto tag = tag_of(hash);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = tag & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
@@ -40,6 +47,8 @@ class FlatIndex {
   }
 
  private:
+  static std::uint32_t tag_of(std::uint64_t hash) { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
+
   // Only 32 bits of the hash are kept, both to place a key and to pass over
   // most others without asking the caller: half the room of a full hash.
   struct Slot {

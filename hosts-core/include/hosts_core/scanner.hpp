@@ -15,4 +15,7 @@ struct ScannedLine {
 
 std::vector<ScannedLine> scan(std::string_view text);
 
+// True when the text holds a line feed or a carriage return anywhere.
+bool holds_line_break(std::string_view text);
+
 }  // namespace hosts_core::scanner

@@ -2,6 +2,7 @@
 // Finding the host names claimed with different addresses while the
 // entries come in one by one, with the names kept as views.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -35,8 +36,9 @@ class SightingIndex {
   void add(std::size_t set, std::size_t line, const address::Address& address,
            std::span<const std::string_view> names);
 
-  // In the order the hosts were first seen.
-  std::vector<Clash> clashes() const;
+  // In the order the hosts were first seen; takes in the names still
+  // waiting first.
+  std::vector<Clash> clashes();
 
  private:
   static constexpr std::uint32_t none = flat::FlatIndex::none;
@@ -58,7 +60,20 @@ class SightingIndex {
     bool disagree_v6 = false;
   };
 
+  // A name given to add, waiting while its slot in the index is loaded.
+  struct Waiting {
+    std::uint64_t hash = 0;
+    std::string_view name;
+    Seen seen;
+  };
+  static constexpr std::size_t lookahead = 16;
+
+  void take(const Waiting& waiting);
+
   flat::FlatIndex index_;
+  std::array<Waiting, lookahead> waiting_;  // in the order given, from waiting_first_ on, round
+  std::size_t waiting_first_ = 0;
+  std::size_t waiting_count_ = 0;
   std::vector<Host> hosts_;
   std::vector<Later> later_;
 };

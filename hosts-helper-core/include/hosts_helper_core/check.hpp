@@ -32,6 +32,22 @@ std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<hosts_ipc::I
 std::expected<std::vector<hosts_core::block::BlockSet>, std::vector<hosts_ipc::Issue>> check(
     std::span<const hosts_ipc::SetView> sets, const Limits& limits);
 
+// Sets checked where they arrived: views into their message, which must
+// outlive this, and for every line over all sets in order whether it is a
+// switched-on entry that repeats an earlier one and is left out of the file.
+struct Checked {
+  std::span<const hosts_ipc::SetView> sets;
+  std::vector<bool> repeated;
+};
+
+// What check finds, without copying the sets; the lines are classified once
+// for both the check and the writing.
+std::expected<Checked, std::vector<hosts_ipc::Issue>> check_in_place(std::span<const hosts_ipc::SetView> sets,
+                                                                     const Limits& limits);
+
+// The new file, as file.render would give it for the checked sets.
+std::string render(const hosts_core::block::ManagedFile& file, const Checked& checked);
+
 // The reason given when the quick classifier refuses a line that the
 // grammar's worded reading finds nothing wrong with.
 inline constexpr std::string_view unconfirmed_line = "the line did not pass the check of the line grammar";
