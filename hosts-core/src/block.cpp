@@ -1,8 +1,6 @@
 #include "hosts_core/block.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include "folded.hpp"
 #include "hosts_base/text.hpp"
@@ -22,37 +20,10 @@ bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-// Most of a file is plain ASCII, passed over eight octets at a step; each
-// longer character is handed to the full check alone.
-std::size_t first_invalid_utf8(std::string_view bytes) {
-  const std::size_t size = bytes.size();
-  std::size_t at = 0;
-  while (at < size) {
-    if (at + 8 <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + at, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        at += 8;
-        continue;
-      }
-    }
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    }
-    // The length its first octet promises; a bad first octet fails the check at once.
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (hosts_base::first_invalid_utf8(bytes.substr(at, length)) != std::min(length, size - at)) return at;
-    at += length;
-  }
-  return size;
-}
-
 }  // namespace
 
 std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes) {
-  const auto invalid = first_invalid_utf8(bytes);
+  const auto invalid = hosts_base::first_invalid_utf8(bytes);
   if (invalid != bytes.size()) {
     const auto line = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + invalid, '\n')) + 1;
     return std::unexpected(

@@ -325,7 +325,9 @@ TEST(ServeRoad, AnApplyToALinkedTargetIsRefusedForWhatReadingItFindsFirst) {
     fs::create_symlink(road.dir / "elsewhere", road.paths.target);
     EXPECT_EQ(road.ask(one_set), c.answer) << c.when;
     EXPECT_TRUE(fs::is_symlink(road.paths.target)) << c.when;
-    if (c.elsewhere) EXPECT_EQ(read_file(road.dir / "elsewhere"), *c.elsewhere) << c.when;
+    if (c.elsewhere) {
+      EXPECT_EQ(read_file(road.dir / "elsewhere"), *c.elsewhere) << c.when;
+    }
     EXPECT_FALSE(fs::exists(road.paths.store)) << c.when;
   }
 }
