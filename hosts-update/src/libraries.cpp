@@ -23,6 +23,9 @@ struct Slot {
   Function Table::*member;
   const char* name;
 };
+// Spelled out, as not every compiler deduces an aggregate's arguments.
+template <typename Table, typename Function>
+Slot(Function Table::*, const char*) -> Slot<Table, Function>;
 
 // Opens the library and fills every slot of a table from it; the loader's
 // words for the library or the first function that is missing.
