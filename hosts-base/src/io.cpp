@@ -1,4 +1,5 @@
 #include "hosts_base/io.hpp"
+#include "hosts_base/pages.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,6 +40,7 @@ std::expected<std::string, int> read_all(int fd, std::size_t limit) {
     bool at_end = false;
     const std::size_t kept = bytes.size();
     bytes.resize_and_overwrite(room, [&](char* data, std::size_t size) {
+      hosts_base::ask_for_large_pages(data + kept, size - kept);
       std::size_t filled = kept;
       while (filled < size) {
         const ssize_t got = ::read(fd, data + filled, size - filled);

@@ -112,6 +112,17 @@ TEST_F(Files, ReadsAWholeRegularFileAndSaysWhyNotOtherwise) {
   EXPECT_EQ(hosts_base::error_text(hosts_base::not_a_regular_file), "not a regular file");
 }
 
+// A file of tens of megabytes is read into a buffer that asks for large
+// pages; every octet still arrives where it belongs.
+TEST_F(Files, ReadsALargeFileOctetForOctet) {
+  std::string large(9 * 1024 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 131 + i / 4096) % 251);
+  put(at("large"), large);
+  const auto read = hosts_base::read_file(at("large"));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(*read == large);
+}
+
 TEST_F(Files, AnAtomicWriteReplacesWholeOrLeavesNoTrace) {
   put(at("target"), "old");
   const hosts_base::Atomically exact{

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "folded.hpp"
+#include "hosts_base/pages.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_core/entry_view.hpp"
 #include "hosts_core/escaping.hpp"
@@ -170,6 +171,7 @@ Rendering::Rendering(const ManagedFile& file, std::size_t sets, std::size_t octe
   const std::size_t framing =
       2 * newline.size() + markup::opening_marker.size() + markup::closing_marker.size() + 2 * newline.size();
   out_.reserve(file.before.size() + file.after.size() + octets + framing);
+  hosts_base::ask_for_large_pages(out_.data(), out_.capacity());
   out_ += file.before;
   if (!file.block) {
     // Never create an empty block in a file that has none.

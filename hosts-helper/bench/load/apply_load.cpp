@@ -202,7 +202,7 @@ void BM_HelperApply(benchmark::State& state) {
   state.counters["request_octets"] = static_cast<double>(requests()[0].size());
   state.counters["file_octets"] = static_cast<double>(results[0].size());
 }
-BENCHMARK(BM_HelperApply)->Arg(0)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HelperApply)->Arg(0)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A figure of the helper's /proc status, in MiB.
 double status_mib(const std::string& field) {
