@@ -1,16 +1,16 @@
 #include "hosts_cli/memory.hpp"
 
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "hosts_base/pages.hpp"
+
 namespace hosts_cli::memory {
 namespace {
 
-constexpr std::size_t huge_page = std::size_t{2} << 20;
 // More than the largest run needs: a 2 MB sets file, its texts twice over
 // and the request.
 constexpr std::size_t heap_size = std::size_t{32} << 20;
@@ -34,9 +34,7 @@ void keep_for_a_short_run() {
   const auto arena = ::mallinfo2().arena;
   const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
   if (arena == 0 || end < arena) return;
-  const std::uintptr_t start = (end - arena + huge_page - 1) & ~(huge_page - 1);
-  const std::uintptr_t stop = end & ~(huge_page - 1);
-  if (stop > start) (void)::madvise(reinterpret_cast<void*>(start), stop - start, MADV_HUGEPAGE);
+  hosts_base::ask_for_large_pages(reinterpret_cast<void*>(end - arena), arena);
 }
 
 }  // namespace hosts_cli::memory
