@@ -26,4 +26,14 @@ TEST(ToolStart, TheUpdateLibrariesAreNotLoadedAtStart) {
   EXPECT_EQ(loaded.find("libzip"), std::string::npos) << loaded;
 }
 
+// Nor does any command but the ones that check a seal load the cryptography
+// library, and the TOML and formatting libraries are built into the tool.
+TEST(ToolStart, NoLibraryBeyondTheSystemsOwnIsLoadedAtStart) {
+  const std::string loaded = loaded_at_start(TOOL_PROGRAM);
+  ASSERT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
+  for (const char* library : {"libcrypto", "libtomlplusplus", "libfmt"}) {
+    EXPECT_EQ(loaded.find(library), std::string::npos) << library << " in " << loaded;
+  }
+}
+
 }  // namespace

@@ -1,52 +1,18 @@
 #include "hosts_update/libraries.hpp"
 
-#include <dlfcn.h>
-
+#include "hosts_base/library.hpp"
 #include "loaded.hpp"
 
 namespace hosts_update::libraries {
 namespace {
 
+using hosts_base::library::fill;
+using hosts_base::library::Slot;
+
 // The names carry the interface version the headers describe, as a link
 // against the libraries would have recorded them.
 constexpr const char* curl_library = "libcurl.so.4";
 constexpr const char* zip_library = "libzip.so.4";
-
-std::string loader_words(const char* fallback) {
-  const char* words = ::dlerror();
-  return words != nullptr ? std::string(words) : std::string(fallback);
-}
-
-// One slot of a table and the name of the function that fills it.
-template <typename Table, typename Function>
-struct Slot {
-  Function Table::*member;
-  const char* name;
-};
-// Spelled out, as not every compiler deduces an aggregate's arguments.
-template <typename Table, typename Function>
-Slot(Function Table::*, const char*) -> Slot<Table, Function>;
-
-// Opens the library and fills every slot of a table from it; the loader's
-// words for the library or the first function that is missing.
-template <typename Table, typename... Functions>
-std::expected<Table, std::string> fill(const char* library, const Slot<Table, Functions>&... slots) {
-  const auto opened = open(library);
-  if (!opened) return std::unexpected(opened.error());
-  Table table{};
-  std::string fault;
-  const auto take = [&]<typename Function>(const Slot<Table, Function>& slot) {
-    const auto found = find(*opened, slot.name);
-    if (!found) {
-      fault = found.error();
-      return false;
-    }
-    table.*slot.member = reinterpret_cast<Function>(*found);
-    return true;
-  };
-  if (!(take(slots) && ...)) return std::unexpected(fault);
-  return table;
-}
 
 const std::expected<Curl, std::string>& loaded_curl() {
   static const std::expected<Curl, std::string> table = fill<Curl>(
@@ -69,19 +35,6 @@ const std::expected<Zip, std::string>& loaded_zip() {
 }
 
 }  // namespace
-
-std::expected<void*, std::string> open(const char* name) {
-  void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return std::unexpected(loader_words(name));
-  return library;
-}
-
-std::expected<void*, std::string> find(void* library, const char* name) {
-  ::dlerror();
-  void* found = ::dlsym(library, name);
-  if (found == nullptr) return std::unexpected(loader_words(name));
-  return found;
-}
 
 std::expected<void, std::string> load() {
   if (!loaded_curl()) return std::unexpected(loaded_curl().error());

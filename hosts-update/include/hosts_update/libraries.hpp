@@ -6,6 +6,8 @@
 #include <expected>
 #include <string>
 
+#include "hosts_base/library.hpp"
+
 namespace hosts_update::libraries {
 
 // Opens both libraries the updater needs and finds every function it calls;
@@ -13,9 +15,7 @@ namespace hosts_update::libraries {
 // Later calls give the first call's answer.
 std::expected<void, std::string> load();
 
-// One shared library by its file name, kept open for the rest of the run.
-std::expected<void*, std::string> open(const char* name);
-// The named function or variable of an opened library.
-std::expected<void*, std::string> find(void* library, const char* name);
+using hosts_base::library::find;
+using hosts_base::library::open;
 
 }  // namespace hosts_update::libraries

@@ -1,6 +1,5 @@
 #include "digest_file.hpp"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,12 +8,13 @@
 #include <memory>
 
 #include "code_signing/status.hpp"
+#include "crypto.hpp"
 
 namespace code_signing {
 namespace {
 
 struct MdCtxFree {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+  void operator()(EVP_MD_CTX* ctx) const { crypto().md_ctx_free(ctx); }
 };
 
 }  // namespace
@@ -23,8 +23,8 @@ std::expected<DigestedFile, std::int32_t> digest_file(int fd, std::string* kept,
   struct stat before {};
   if (::fstat(fd, &before) != 0) return std::unexpected(status::unreadable_file);
   if (!S_ISREG(before.st_mode)) return std::unexpected(status::forbidden_file);
-  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
+  std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(crypto().md_ctx_new());
+  if (!ctx || crypto().digest_init(ctx.get(), crypto().sha256(), nullptr) != 1) {
     return std::unexpected(status::unreadable_file);
   }
   DigestedFile out;
@@ -36,7 +36,7 @@ std::expected<DigestedFile, std::int32_t> digest_file(int fd, std::string* kept,
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::unexpected(status::unreadable_file);
     if (got == 0) break;
-    if (EVP_DigestUpdate(ctx.get(), buffer.data(), static_cast<std::size_t>(got)) != 1) {
+    if (crypto().digest_update(ctx.get(), buffer.data(), static_cast<std::size_t>(got)) != 1) {
       return std::unexpected(status::unreadable_file);
     }
     offset += got;
@@ -50,7 +50,7 @@ std::expected<DigestedFile, std::int32_t> digest_file(int fd, std::string* kept,
     }
   }
   unsigned int length = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), out.digest.data(), &length) != 1 || length != out.digest.size()) {
+  if (crypto().digest_final(ctx.get(), out.digest.data(), &length) != 1 || length != out.digest.size()) {
     return std::unexpected(status::unreadable_file);
   }
   struct stat after {};

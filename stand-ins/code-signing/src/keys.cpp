@@ -1,22 +1,21 @@
 #include "code_signing/keys.hpp"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rand.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 
+#include "crypto.hpp"
+
 namespace code_signing {
 namespace {
 
 struct PkeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+  void operator()(EVP_PKEY* key) const { crypto().pkey_free(key); }
 };
 struct MdCtxFree {
-  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+  void operator()(EVP_MD_CTX* ctx) const { crypto().md_ctx_free(ctx); }
 };
 struct FileClose {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -26,11 +25,11 @@ using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
 using File = std::unique_ptr<std::FILE, FileClose>;
 
 Pkey private_pkey(const PrivateKey& key) {
-  return Pkey(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, key.seed.data(), key.seed.size()));
+  return Pkey(crypto().pkey_new_raw_private_key(EVP_PKEY_ED25519, nullptr, key.seed.data(), key.seed.size()));
 }
 
 Pkey public_pkey(const PublicKey& key) {
-  return Pkey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
+  return Pkey(crypto().pkey_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
 }
 
 int hex_value(char c) {
@@ -43,7 +42,7 @@ int hex_value(char c) {
 
 std::optional<PrivateKey> generate_private_key() {
   PrivateKey key;
-  if (RAND_priv_bytes(key.seed.data(), static_cast<int>(key.seed.size())) != 1) return std::nullopt;
+  if (crypto().rand_priv_bytes(key.seed.data(), static_cast<int>(key.seed.size())) != 1) return std::nullopt;
   return key;
 }
 
@@ -51,7 +50,7 @@ PublicKey public_key_of(const PrivateKey& key) {
   PublicKey out{};
   Pkey pkey = private_pkey(key);
   std::size_t length = out.size();
-  if (!pkey || EVP_PKEY_get_raw_public_key(pkey.get(), out.data(), &length) != 1 || length != out.size()) {
+  if (!pkey || crypto().pkey_get_raw_public_key(pkey.get(), out.data(), &length) != 1 || length != out.size()) {
     out.fill(0);
   }
   return out;
@@ -59,12 +58,12 @@ PublicKey public_key_of(const PrivateKey& key) {
 
 std::optional<Signature> sign(const PrivateKey& key, std::string_view message) {
   Pkey pkey = private_pkey(key);
-  MdCtx ctx(EVP_MD_CTX_new());
+  MdCtx ctx(crypto().md_ctx_new());
   if (!pkey || !ctx) return std::nullopt;
-  if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return std::nullopt;
+  if (crypto().digest_sign_init(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return std::nullopt;
   Signature out{};
   std::size_t length = out.size();
-  if (EVP_DigestSign(ctx.get(), out.data(), &length, reinterpret_cast<const unsigned char*>(message.data()),
+  if (crypto().digest_sign(ctx.get(), out.data(), &length, reinterpret_cast<const unsigned char*>(message.data()),
                      message.size()) != 1 ||
       length != out.size()) {
     return std::nullopt;
@@ -74,17 +73,17 @@ std::optional<Signature> sign(const PrivateKey& key, std::string_view message) {
 
 bool verify(const PublicKey& key, std::string_view message, const Signature& signature) {
   Pkey pkey = public_pkey(key);
-  MdCtx ctx(EVP_MD_CTX_new());
+  MdCtx ctx(crypto().md_ctx_new());
   if (!pkey || !ctx) return false;
-  if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
-  return EVP_DigestVerify(ctx.get(), signature.data(), signature.size(),
+  if (crypto().digest_verify_init(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
+  return crypto().digest_verify(ctx.get(), signature.data(), signature.size(),
                           reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
 }
 
 Digest sha256(std::string_view bytes) {
   Digest out{};
   unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), out.data(), &length, EVP_sha256(), nullptr) != 1 ||
+  if (crypto().digest(bytes.data(), bytes.size(), out.data(), &length, crypto().sha256(), nullptr) != 1 ||
       length != out.size()) {
     // A digest that cannot be computed must never match a sealed one.
     out.fill(0xff);
@@ -123,7 +122,7 @@ std::expected<void, std::string> write_private_key(const std::filesystem::path& 
     return std::unexpected("cannot open " + path.string());
   }
   Pkey pkey = private_pkey(key);
-  if (!pkey || PEM_write_PrivateKey(file.get(), pkey.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+  if (!pkey || crypto().pem_write_private_key(file.get(), pkey.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
     return std::unexpected("cannot write " + path.string());
   }
   if (std::fflush(file.get()) != 0) return std::unexpected("cannot write " + path.string());
@@ -133,13 +132,13 @@ std::expected<void, std::string> write_private_key(const std::filesystem::path& 
 std::expected<PrivateKey, std::string> read_private_key(const std::filesystem::path& path) {
   File file(std::fopen(path.c_str(), "re"));
   if (!file) return std::unexpected("cannot open " + path.string());
-  Pkey pkey(PEM_read_PrivateKey(file.get(), nullptr, nullptr, nullptr));
-  if (!pkey || EVP_PKEY_get_id(pkey.get()) != EVP_PKEY_ED25519) {
+  Pkey pkey(crypto().pem_read_private_key(file.get(), nullptr, nullptr, nullptr));
+  if (!pkey || crypto().pkey_get_id(pkey.get()) != EVP_PKEY_ED25519) {
     return std::unexpected(path.string() + " holds no Ed25519 private key");
   }
   PrivateKey key;
   std::size_t length = key.seed.size();
-  if (EVP_PKEY_get_raw_private_key(pkey.get(), key.seed.data(), &length) != 1 || length != key.seed.size()) {
+  if (crypto().pkey_get_raw_private_key(pkey.get(), key.seed.data(), &length) != 1 || length != key.seed.size()) {
     return std::unexpected(path.string() + " holds no Ed25519 private key");
   }
   return key;
@@ -149,7 +148,7 @@ std::expected<void, std::string> write_public_key(const std::filesystem::path& p
   File file(std::fopen(path.c_str(), "wxe"));
   if (!file) return std::unexpected("cannot create " + path.string());
   Pkey pkey = public_pkey(key);
-  if (!pkey || PEM_write_PUBKEY(file.get(), pkey.get()) != 1 || std::fflush(file.get()) != 0) {
+  if (!pkey || crypto().pem_write_public_key(file.get(), pkey.get()) != 1 || std::fflush(file.get()) != 0) {
     return std::unexpected("cannot write " + path.string());
   }
   return {};
@@ -158,13 +157,13 @@ std::expected<void, std::string> write_public_key(const std::filesystem::path& p
 std::expected<PublicKey, std::string> read_public_key(const std::filesystem::path& path) {
   File file(std::fopen(path.c_str(), "re"));
   if (!file) return std::unexpected("cannot open " + path.string());
-  Pkey pkey(PEM_read_PUBKEY(file.get(), nullptr, nullptr, nullptr));
-  if (!pkey || EVP_PKEY_get_id(pkey.get()) != EVP_PKEY_ED25519) {
+  Pkey pkey(crypto().pem_read_public_key(file.get(), nullptr, nullptr, nullptr));
+  if (!pkey || crypto().pkey_get_id(pkey.get()) != EVP_PKEY_ED25519) {
     return std::unexpected(path.string() + " holds no Ed25519 public key");
   }
   PublicKey key{};
   std::size_t length = key.size();
-  if (EVP_PKEY_get_raw_public_key(pkey.get(), key.data(), &length) != 1 || length != key.size()) {
+  if (crypto().pkey_get_raw_public_key(pkey.get(), key.data(), &length) != 1 || length != key.size()) {
     return std::unexpected(path.string() + " holds no Ed25519 public key");
   }
   return key;
