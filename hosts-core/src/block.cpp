@@ -146,7 +146,7 @@ std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
       out.line(line.text, line.on);
     }
   }
-  return std::move(out).finish();
+  return std::move(out).finish().joined();
 }
 
 void WrittenEntries::reserve(std::size_t entries) {
@@ -193,19 +193,16 @@ Rendering::Rendering(const ManagedFile& file, std::size_t sets, std::size_t octe
   const auto& newline = file.newline;
   const std::size_t framing =
       2 * newline.size() + markup::opening_marker.size() + markup::closing_marker.size() + 2 * newline.size();
-  out_.reserve(file.before.size() + file.after.size() + octets + framing);
-  hosts_base::ask_for_large_pages(out_.data(), out_.capacity());
-  out_ += file.before;
-  if (!file.block) {
+  if (!file.block && sets == 0) {
     // Never create an empty block in a file that has none.
-    if (sets == 0) {
-      plain_ = true;
-      return;
-    }
-    if (!file.before.empty()) {
-      if (file.before.back() != '\n') out_ += newline;
-      out_ += newline;
-    }
+    plain_ = true;
+    return;
+  }
+  out_.reserve(octets + framing);
+  hosts_base::ask_for_large_pages(out_.data(), out_.capacity());
+  if (!file.block && !file.before.empty()) {
+    if (file.before.back() != '\n') out_ += newline;
+    out_ += newline;
   }
   out_ += markup::opening_marker;
   out_ += newline;
@@ -223,16 +220,26 @@ void Rendering::line(std::string_view text, bool on) {
   out_ += file_.newline;
 }
 
-std::string Rendering::finish() && {
-  if (plain_) return std::move(out_);
+Rendered Rendering::finish() && {
+  Rendered rendered{.before = file_.before, .middle = {}, .after = {}};
+  if (plain_) return rendered;
+  // The old closing marker line and everything after it stay exactly as they were.
   if (file_.block) {
-    // The old closing marker line and everything after it stay exactly as they were.
-    out_ += file_.after;
+    rendered.after = file_.after;
   } else {
     out_ += markup::closing_marker;
     out_ += file_.newline;
   }
-  return std::move(out_);
+  rendered.middle = std::move(out_);
+  return rendered;
+}
+
+std::string Rendered::joined() const {
+  std::string whole;
+  whole.reserve(size());
+  hosts_base::ask_for_large_pages(whole.data(), whole.capacity());
+  for (const auto piece : pieces()) whole += piece;
+  return whole;
 }
 
 std::vector<BlockSet> ManagedFile::sets() const {
