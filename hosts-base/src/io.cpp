@@ -3,9 +3,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
 namespace hosts_base {
@@ -78,16 +81,46 @@ std::expected<std::string, int> read_file(const std::filesystem::path& path, Lin
 }
 
 int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+  return write_all(fd, std::span(&bytes, 1));
+}
+
+int write_all(int fd, std::span<const std::string_view> pieces) {
+  // At most this many pieces go to one call; a call takes at most IOV_MAX.
+  constexpr std::size_t gathered = 64;
+  static_assert(gathered <= IOV_MAX);
+  std::array<iovec, gathered> vectors{};
+  std::size_t next = 0;  // the first piece not written whole
+  std::size_t done = 0;  // octets of it written already
+  for (;;) {
+    while (next < pieces.size() && done == pieces[next].size()) {
+      ++next;
+      done = 0;
+    }
+    if (next == pieces.size()) return 0;
+    std::size_t count = 0;
+    for (std::size_t i = next; i < pieces.size() && count < gathered; ++i) {
+      const auto piece = i == next ? pieces[i].substr(done) : pieces[i];
+      if (piece.empty()) continue;
+      vectors[count++] = iovec{const_cast<char*>(piece.data()), piece.size()};
+    }
+    const ssize_t written = ::writev(fd, vectors.data(), static_cast<int>(count));
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
     if (written == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    for (auto left = static_cast<std::size_t>(written); left > 0;) {
+      const std::size_t rest = pieces[next].size() - done;
+      if (left < rest) {
+        done += left;
+        left = 0;
+      } else {
+        left -= rest;
+        ++next;
+        done = 0;
+      }
+    }
   }
-  return 0;
 }
 
 std::expected<void, int> sync(int fd) {

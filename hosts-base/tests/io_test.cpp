@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts_testing/testing.hpp"
@@ -187,6 +190,80 @@ TEST(Fd, ClosesOnceWhateverHappensToIt) {
   EXPECT_EQ(moved.close(), 0) << "closing again does nothing";
   reader = hosts_base::Fd();
   EXPECT_EQ(::fcntl(fds[0], F_GETFD), -1) << "closed when replaced";
+}
+
+}  // namespace
+
+namespace {
+
+std::string joined(const std::vector<std::string_view>& pieces) {
+  std::string whole;
+  for (const auto piece : pieces) whole += piece;
+  return whole;
+}
+
+TEST(WriteAll, GathersPiecesIntoTheirJoinedText) {
+  const std::string large(100'000, 'x');
+  std::vector<std::string> numbered;  // more pieces than one call takes
+  for (int i = 0; i < 300; ++i) numbered.push_back(i % 7 == 0 ? "" : fmt::format("piece {};", i));
+  const std::vector<std::vector<std::string_view>> cases = {
+      {},
+      {"", ""},
+      {"a"},
+      {"", "ab", "", "c", ""},
+      {large, "y", std::string_view(large).substr(0, 70'000)},
+      std::vector<std::string_view>(numbered.begin(), numbered.end()),
+  };
+  hosts_testing::TempDir dir;
+  for (const auto& pieces : cases) {
+    const auto path = dir / "gathered";
+    auto fd = hosts_base::create_new(path, 0600);
+    ASSERT_TRUE(fd.has_value());
+    EXPECT_EQ(hosts_base::write_all(fd->get(), pieces), 0);
+    EXPECT_EQ(fd->close(), 0);
+    EXPECT_EQ(hosts_testing::read_file(path), joined(pieces)) << pieces.size() << " pieces";
+  }
+  const std::vector<std::string_view> one = {"x"};
+  EXPECT_EQ(hosts_base::write_all(-1, one), EBADF);
+}
+
+void on_alarm(int) {}
+
+// A signal that stops a blocked write after part of it went through gives
+// a short write; the rest must follow from exactly where it stopped.
+TEST(WriteAll, GoesOnFromWhereAnInterruptedGatherStopped) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 200; ++i) texts.push_back(std::string(5'000 + 37 * i, static_cast<char>('a' + i % 26)));
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  const std::string whole = joined(pieces);
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::close(fds[1]);
+    ::usleep(100'000);  // the writer fills the pipe and blocks meanwhile
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
+    ::_exit(got == whole ? 0 : 1);
+  }
+  ::close(fds[0]);
+  struct sigaction alarm {};
+  alarm.sa_handler = on_alarm;  // no SA_RESTART: a blocked write returns early
+  struct sigaction old {};
+  ASSERT_EQ(::sigaction(SIGALRM, &alarm, &old), 0);
+  itimerval every{{0, 5'000}, {0, 5'000}};
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
+  EXPECT_EQ(hosts_base::write_all(fds[1], pieces), 0);
+  itimerval stop{};
+  ::setitimer(ITIMER_REAL, &stop, nullptr);
+  ::sigaction(SIGALRM, &old, nullptr);
+  ::close(fds[1]);
+  int status = 0;
+  ::waitpid(reader, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader got other bytes";
 }
 
 }  // namespace

@@ -21,63 +21,86 @@ bool holds(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+// The line that holds the octet at `at`, with its own ending, as each_line
+// would give it.
+ScannedLine line_around(std::string_view bytes, std::size_t at) {
+  const auto previous = bytes.rfind('\n', at);
+  const std::size_t start = previous == std::string_view::npos ? 0 : previous + 1;
+  const auto feed = bytes.find('\n', at);
+  if (feed == std::string_view::npos) return ScannedLine{bytes.substr(start), {}};
+  if (feed > start && bytes[feed - 1] == '\r') {
+    return ScannedLine{bytes.substr(start, feed - 1 - start), bytes.substr(feed - 1, 2)};
+  }
+  return ScannedLine{bytes.substr(start, feed - start), bytes.substr(feed, 1)};
+}
+
+// The 1-based number of the line that starts at `start`.
+std::size_t line_number(std::string_view bytes, std::size_t start) {
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + start, '\n')) + 1;
+}
+
+// Both markers begin with '#' and hold no line break, so a line can be or
+// hold a marker only where a marker's text begins at one of its '#'. Every
+// other line is passed over unsplit, which keeps a file of many outside
+// lines as cheap as one search for '#'.
+bool marker_begins(std::string_view rest) {
+  return rest.starts_with(markup::opening_marker) || rest.starts_with(markup::closing_marker);
+}
+
+static_assert(markup::opening_marker.find_first_of("\r\n") == std::string_view::npos &&
+              markup::closing_marker.find_first_of("\r\n") == std::string_view::npos);
+
 }  // namespace
 
 std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes) {
   const auto invalid = hosts_base::first_invalid_utf8(bytes);
   if (invalid != bytes.size()) {
-    const auto line = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + invalid, '\n')) + 1;
-    return std::unexpected(
-        MarkupError{line, "the file is not valid UTF-8, so its bytes cannot be read as lines"});
+    return std::unexpected(MarkupError{line_number(bytes, invalid),
+                                       "the file is not valid UTF-8, so its bytes cannot be read as lines"});
   }
 
   bool opened = false;
   bool closed = false;
-  std::size_t opening_line = 0;
   std::size_t opening_start = 0;
   std::size_t block_start = 0;
   std::size_t closing_start = 0;
-  std::size_t number = 0;
-  std::string_view newline;
-  std::optional<MarkupError> error;
-
-  scanner::each_line(bytes, [&](const ScannedLine& line) {
-    if (error) return;
-    ++number;
-    if (newline.empty()) newline = line.terminator;
-    const auto start = static_cast<std::size_t>(line.text.data() - bytes.data());
-    if (line.text == markup::closing_marker) {
-      if (!opened) {
-        error = MarkupError{number, "a closing marker with no opening one"};
-      } else if (closed) {
-        error = MarkupError{number, "a second closing marker"};
-      } else {
-        closed = true;
-        closing_start = start;
-      }
-    } else if (line.text == markup::opening_marker) {
-      if (opened) {
-        error = MarkupError{number, "a second opening marker"};
-      } else {
-        opened = true;
-        opening_line = number;
-        opening_start = start;
-        block_start = start + line.text.size() + line.terminator.size();
-      }
-    } else if (!holds(line.text, "#")) {
-      // Both markers begin with '#': most lines hold neither, told by one look.
-    } else if (holds(line.text, markup::opening_marker)) {
-      error = MarkupError{number, "the opening marker's text sits inside a line"};
-    } else if (holds(line.text, markup::closing_marker)) {
-      error = MarkupError{number, "the closing marker's text sits inside a line"};
+  for (std::size_t from = bytes.find('#'); from != std::string_view::npos; from = bytes.find('#', from)) {
+    if (!marker_begins(bytes.substr(from))) {
+      ++from;
+      continue;
     }
-  });
-  if (error) return std::unexpected(std::move(*error));
-  if (opened && !closed)
-    return std::unexpected(MarkupError{opening_line, "the block is opened and never closed"});
+    const auto line = line_around(bytes, from);
+    const auto start = static_cast<std::size_t>(line.text.data() - bytes.data());
+    const auto fail = [&](std::string message) {
+      return std::unexpected(MarkupError{line_number(bytes, start), std::move(message)});
+    };
+    if (line.text == markup::closing_marker) {
+      if (!opened) return fail("a closing marker with no opening one");
+      if (closed) return fail("a second closing marker");
+      closed = true;
+      closing_start = start;
+    } else if (line.text == markup::opening_marker) {
+      if (opened) return fail("a second opening marker");
+      opened = true;
+      opening_start = start;
+      block_start = start + line.text.size() + line.terminator.size();
+    } else if (holds(line.text, markup::opening_marker)) {
+      return fail("the opening marker's text sits inside a line");
+    } else {
+      return fail("the closing marker's text sits inside a line");
+    }
+    from = start + line.text.size() + line.terminator.size();
+  }
+  if (opened && !closed) {
+    return std::unexpected(
+        MarkupError{line_number(bytes, opening_start), "the block is opened and never closed"});
+  }
 
   ManagedFile file;
-  file.newline = newline == "\r\n" ? "\r\n" : "\n";
+  // The first line's ending sets the file's own.
+  const auto first_feed = bytes.find('\n');
+  if (first_feed != std::string_view::npos && first_feed > 0 && bytes[first_feed - 1] == '\r')
+    file.newline = "\r\n";
   if (opened) {
     file.before = bytes.substr(0, opening_start);
     file.block = bytes.substr(block_start, closing_start - block_start);
@@ -123,7 +146,7 @@ std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
       out.line(line.text, line.on);
     }
   }
-  return std::move(out).finish();
+  return std::move(out).finish().joined();
 }
 
 void WrittenEntries::reserve(std::size_t entries) {
@@ -170,19 +193,16 @@ Rendering::Rendering(const ManagedFile& file, std::size_t sets, std::size_t octe
   const auto& newline = file.newline;
   const std::size_t framing =
       2 * newline.size() + markup::opening_marker.size() + markup::closing_marker.size() + 2 * newline.size();
-  out_.reserve(file.before.size() + file.after.size() + octets + framing);
-  hosts_base::ask_for_large_pages(out_.data(), out_.capacity());
-  out_ += file.before;
-  if (!file.block) {
+  if (!file.block && sets == 0) {
     // Never create an empty block in a file that has none.
-    if (sets == 0) {
-      plain_ = true;
-      return;
-    }
-    if (!file.before.empty()) {
-      if (file.before.back() != '\n') out_ += newline;
-      out_ += newline;
-    }
+    plain_ = true;
+    return;
+  }
+  out_.reserve(octets + framing);
+  hosts_base::ask_for_large_pages(out_.data(), out_.capacity());
+  if (!file.block && !file.before.empty()) {
+    if (file.before.back() != '\n') out_ += newline;
+    out_ += newline;
   }
   out_ += markup::opening_marker;
   out_ += newline;
@@ -200,16 +220,26 @@ void Rendering::line(std::string_view text, bool on) {
   out_ += file_.newline;
 }
 
-std::string Rendering::finish() && {
-  if (plain_) return std::move(out_);
+Rendered Rendering::finish() && {
+  Rendered rendered{.before = file_.before, .middle = {}, .after = {}};
+  if (plain_) return rendered;
+  // The old closing marker line and everything after it stay exactly as they were.
   if (file_.block) {
-    // The old closing marker line and everything after it stay exactly as they were.
-    out_ += file_.after;
+    rendered.after = file_.after;
   } else {
     out_ += markup::closing_marker;
     out_ += file_.newline;
   }
-  return std::move(out_);
+  rendered.middle = std::move(out_);
+  return rendered;
+}
+
+std::string Rendered::joined() const {
+  std::string whole;
+  whole.reserve(size());
+  hosts_base::ask_for_large_pages(whole.data(), whole.capacity());
+  for (const auto piece : pieces()) whole += piece;
+  return whole;
 }
 
 std::vector<BlockSet> ManagedFile::sets() const {

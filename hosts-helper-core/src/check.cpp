@@ -182,7 +182,8 @@ std::expected<Checked, std::vector<Issue>> check_in_place(std::span<const hosts_
   return checked;
 }
 
-std::string render(const hosts_core::block::ManagedFile& file, const Checked& checked) {
+hosts_core::block::Rendered render_pieces(const hosts_core::block::ManagedFile& file,
+                                          const Checked& checked) {
   const auto newline = file.newline.size();
   std::size_t octets = 0;
   for (const auto& set : checked.sets) {
@@ -201,6 +202,10 @@ std::string render(const hosts_core::block::ManagedFile& file, const Checked& ch
     }
   }
   return std::move(out).finish();
+}
+
+std::string render(const hosts_core::block::ManagedFile& file, const Checked& checked) {
+  return render_pieces(file, checked).joined();
 }
 
 }  // namespace hosts_helper_core::check

@@ -117,7 +117,23 @@ void rotate(const std::filesystem::path& folder, std::vector<std::string> names)
   for (std::size_t i = 0; i + backups_kept < names.size(); ++i) ::unlink((folder / names[i]).c_str());
 }
 
-std::expected<void, WriteError> write_temporary_over_target(const Paths& paths, std::string_view content,
+// Whether the pieces one after another are exactly `current`. A piece that
+// is a view into the same place of `current` holds its octets without a look.
+bool holds_already(std::string_view current, std::span<const std::string_view> pieces) {
+  std::size_t size = 0;
+  for (const auto piece : pieces) size += piece.size();
+  if (size != current.size()) return false;
+  std::size_t at = 0;
+  for (const auto piece : pieces) {
+    const auto here = current.substr(at, piece.size());
+    if (here.data() != piece.data() && here != piece) return false;
+    at += piece.size();
+  }
+  return true;
+}
+
+std::expected<void, WriteError> write_temporary_over_target(const Paths& paths,
+                                                            std::span<const std::string_view> content,
                                                             Platform& platform, std::uint64_t counter) {
   remove_stale_temporaries(paths.target);
   const auto temporary = temporary_beside(paths.target, counter);
@@ -269,7 +285,13 @@ std::expected<bool, WriteError> write(const Paths& paths, std::string_view conte
 std::expected<bool, WriteError> write_over(const Paths& paths, std::string_view current,
                                            std::string_view content, Platform& platform,
                                            std::uint64_t& counter) {
-  if (current == content) return false;
+  return write_over(paths, current, std::span(&content, 1), platform, counter);
+}
+
+std::expected<bool, WriteError> write_over(const Paths& paths, std::string_view current,
+                                           std::span<const std::string_view> content, Platform& platform,
+                                           std::uint64_t& counter) {
+  if (holds_already(current, content)) return false;
 
   if (auto kept = keep_snapshot(paths.store, current); !kept) return std::unexpected(std::move(kept.error()));
   if (auto backed_up = make_backup(paths.store, current, counter); !backed_up) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,10 @@ std::expected<std::string, int> read_file(const std::filesystem::path& path, Lin
 // The whole text goes to one write call first, so short lines written from
 // several threads stay whole.
 int write_all(int fd, std::string_view bytes);
+
+// Writes the pieces one after another, as write_all would their joined text,
+// gathered into as few calls as the system takes; nothing is joined first.
+int write_all(int fd, std::span<const std::string_view> pieces);
 
 // Forces the file's content to permanent storage (a full flush where the
 // system offers one: a plain fsync on macOS may leave it in the drive's cache).

@@ -2,6 +2,7 @@
 // Writing a new file one set and one line at a time, for callers that hold
 // their sets as views or that have already classified the lines.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,20 @@ class WrittenEntries {
   std::size_t taken_ = 0;  // entries looked up so far
 };
 
+// A new file as the pieces it is written from, in order. The text before
+// the block and the text from the old closing marker on stay views into the
+// file read, which must outlive this: only the block is new, so a large file
+// is never copied whole.
+struct Rendered {
+  std::string_view before;
+  std::string middle;  // the block with its markers, after a separating empty line when new
+  std::string_view after;
+
+  std::array<std::string_view, 3> pieces() const { return {before, middle, after}; }
+  std::size_t size() const { return before.size() + middle.size() + after.size(); }
+  std::string joined() const;
+};
+
 // What ManagedFile::render gives, built up piece by piece: the caller names
 // each set and passes each line to be written, in order. Lines are written
 // as given; leaving out repeated entries is the caller's part.
@@ -63,12 +78,12 @@ class Rendering {
   void set(std::string_view name);
   void line(std::string_view text, bool on);
 
-  std::string finish() &&;
+  Rendered finish() &&;
 
  private:
   const ManagedFile& file_;
   bool plain_ = false;  // no block and no sets: the file stays as it was
-  std::string out_;
+  std::string out_;     // the new block
 };
 
 }  // namespace hosts_core::block

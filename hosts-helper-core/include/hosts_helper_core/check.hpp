@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hosts_core/block.hpp"
+#include "hosts_core/rendering.hpp"
 #include "hosts_ipc/messages.hpp"
 
 namespace hosts_helper_core::check {
@@ -45,7 +46,12 @@ struct Checked {
 std::expected<Checked, std::vector<hosts_ipc::Issue>> check_in_place(std::span<const hosts_ipc::SetView> sets,
                                                                      const Limits& limits);
 
-// The new file, as file.render would give it for the checked sets.
+// The new file, as file.render would give it for the checked sets, in the
+// pieces it is written from: the text outside the block stays a view into
+// the file read.
+hosts_core::block::Rendered render_pieces(const hosts_core::block::ManagedFile& file, const Checked& checked);
+
+// The same joined into one text.
 std::string render(const hosts_core::block::ManagedFile& file, const Checked& checked);
 
 // The reason given when the quick classifier refuses a line that the

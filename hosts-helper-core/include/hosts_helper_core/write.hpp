@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,11 @@ std::expected<bool, WriteError> write(const Paths& paths, std::string_view conte
 std::expected<std::string, WriteError> read_current(const Paths& paths, Platform& platform);
 std::expected<bool, WriteError> write_over(const Paths& paths, std::string_view current,
                                            std::string_view content, Platform& platform,
+                                           std::uint64_t& counter);
+// The same with the content as pieces written one after another, such as a
+// rendering whose text outside the block is a view into `current`.
+std::expected<bool, WriteError> write_over(const Paths& paths, std::string_view current,
+                                           std::span<const std::string_view> content, Platform& platform,
                                            std::uint64_t& counter);
 
 // Keeps one more backup of `current` in store/"backups" and deletes all but
