@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -133,8 +134,12 @@ int milliseconds_until(Clock::time_point deadline) {
 // Serves one connection until it ends or the listener stops.
 void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& options,
                       const Listener::Handler& handler) {
+  // Headers and skipped bodies pass through here, on the thread's own stack
+  // and never cleared first, so that only what reads fill is touched. A body
+  // that is kept is received straight into its message once what came with
+  // its header is used up.
   constexpr std::size_t capacity = 64 * 1024;
-  Bytes buffer(capacity);
+  std::array<std::uint8_t, capacity> passing;
   FrameReader reader(true);
   Chunk chunk;
   std::size_t offset = 0;
@@ -143,21 +148,30 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
   Clock::time_point deadline{};
   Clock::time_point idle_until = Clock::now() + options.idle_timeout;
   for (;;) {
+    const bool starting = !reader.mid_frame();
+    std::size_t used = 0;
     if (offset == chunk.size) {
       // Mid-frame the frame's own deadline holds; between frames, the idle
       // one, past which what has arrived is still read but nothing awaited.
-      const bool mid_frame = reader.mid_frame();
-      const int timeout_ms = milliseconds_until(mid_frame ? deadline : idle_until);
-      if (timeout_ms == 0 && mid_frame) break;
+      const int timeout_ms = milliseconds_until(starting ? idle_until : deadline);
+      if (timeout_ms == 0 && !starting) break;
       if (wait_for(fd, stop_fd, timeout_ms) != Wait::Ready) break;
-      auto next = receive(fd, buffer.data(), capacity);
+      // Straight into the body no more than it lacks, so such a read never
+      // holds octets of the next frame.
+      const bool straight = reader.receiving_body();
+      const std::span<std::uint8_t> room =
+          straight ? reader.body_room(capacity) : std::span<std::uint8_t>(passing);
+      auto next = receive(fd, room.data(), room.size());
+      if (straight) reader.body_arrived(next ? next->size : 0);
       if (!next || next->size == 0) break;
       chunk = *next;
       offset = 0;
+      if (straight) offset = used = chunk.size;
     }
-    const bool starting = !reader.mid_frame();
-    const std::size_t used = reader.feed(std::span(buffer.data() + offset, chunk.size - offset));
-    offset += used;
+    if (used == 0) {
+      used = reader.feed(std::span(passing.data() + offset, chunk.size - offset));
+      offset += used;
+    }
     if (used > 0) {
       if (starting) deadline = Clock::now() + options.stall_timeout;
       vouched = vouched && chunk.sender == peer.credentials();
