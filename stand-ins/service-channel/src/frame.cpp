@@ -98,6 +98,20 @@ void FrameReader::skip_body() {
   state_ = length_ == 0 ? State::Complete : State::Body;
 }
 
+std::size_t FrameReader::lacking() const {
+  switch (state_) {
+    case State::Header:
+      return frame_header_bytes - header_filled_;
+    case State::AtBody:
+    case State::Body:
+      return length_ - body_seen_;
+    case State::Complete:
+    case State::Broken:
+      break;
+  }
+  return 0;
+}
+
 std::span<std::uint8_t> FrameReader::body_room(std::size_t most) {
   if (!receiving_body()) hosts_base::stop("room is made only in a body being kept");
   // Made one read's worth at a time, inside what was claimed at the body's

@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -135,9 +136,7 @@ int milliseconds_until(Clock::time_point deadline) {
 void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& options,
                       const Listener::Handler& handler) {
   // Headers and skipped bodies pass through here, on the thread's own stack
-  // and never cleared first, so that only what reads fill is touched. A body
-  // that is kept is received straight into its message once what came with
-  // its header is used up.
+  // and never cleared first, so that only what reads fill is touched.
   constexpr std::size_t capacity = 64 * 1024;
   std::array<std::uint8_t, capacity> passing;
   FrameReader reader(true);
@@ -156,11 +155,13 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
       const int timeout_ms = milliseconds_until(starting ? idle_until : deadline);
       if (timeout_ms == 0 && !starting) break;
       if (wait_for(fd, stop_fd, timeout_ms) != Wait::Ready) break;
-      // Straight into the body no more than it lacks, so such a read never
-      // holds octets of the next frame.
+      // No read goes further than the frame in hand lacks, so none holds
+      // octets of the next frame, and a kept body is read straight into its
+      // message.
       const bool straight = reader.receiving_body();
       const std::span<std::uint8_t> room =
-          straight ? reader.body_room(capacity) : std::span<std::uint8_t>(passing);
+          straight ? reader.body_room(capacity)
+                   : std::span(passing).first(std::min(capacity, reader.lacking()));
       auto next = receive(fd, room.data(), room.size());
       if (straight) reader.body_arrived(next ? next->size : 0);
       if (!next || next->size == 0) break;
@@ -176,7 +177,12 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
       if (starting) deadline = Clock::now() + options.stall_timeout;
       vouched = vouched && chunk.sender == peer.credentials();
     }
-    if (reader.fault() != FrameReader::Fault::None) break;
+    if (reader.fault() != FrameReader::Fault::None) {
+      // What came with a broken header is taken up to one whole read, so
+      // that whoever sent it sees the connection closed rather than reset.
+      if (!nothing_sent_yet(fd)) receive(fd, passing.data(), capacity - chunk.size);
+      break;
+    }
     if (reader.at_body()) {
       Event arriving =
           Arriving{.from_peer = vouched && pinned, .length = reader.body_length(), .wanted = true};

@@ -56,9 +56,10 @@ TEST(ServiceFrame, APausingReaderKeepsOrSkipsEachBodyAndStaysInStep) {
   }
 }
 
-// As the listener reads: headers and skipped bodies fed in pieces, a kept body
-// straight into its message, with reads that fill only part of the room made.
-TEST(ServiceFrame, ReceivesKeptBodiesStraightIntoTheirMessages) {
+// As the listener reads: headers and skipped bodies fed in pieces of no more
+// than the frame lacks, a kept body straight into its message, with reads that
+// fill only part of the room made.
+TEST(ServiceFrame, ReceivesKeptBodiesStraightAndNeverReadsIntoTheNextFrame) {
   Bytes large(100'000);
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 13);
   const std::vector<Message> sent{Message{.payload = large}, Message{}, Message{.payload = bytes({4, 2})},
@@ -82,10 +83,11 @@ TEST(ServiceFrame, ReceivesKeptBodiesStraightIntoTheirMessages) {
           reader.body_arrived(got);
           offset += got;
         } else {
-          const std::size_t length = std::min(piece, stream.size() - offset);
-          const std::size_t used = reader.feed(std::span(stream).subspan(offset, length));
-          ASSERT_GT(used, 0u) << piece;
-          offset += used;
+          // No more than the frame lacks, all of which it takes.
+          ASSERT_GT(reader.lacking(), 0u);
+          const std::size_t length = std::min({piece, reader.lacking(), stream.size() - offset});
+          ASSERT_EQ(reader.feed(std::span(stream).subspan(offset, length)), length) << piece;
+          offset += length;
         }
         if (reader.at_body()) {
           if (skip_first && read.empty()) {
