@@ -50,11 +50,16 @@ std::size_t FrameReader::feed(std::span<const std::uint8_t> bytes) {
       used += dropped;
       if (body_seen_ == length_) state_ = State::Complete;
     } else if (state_ == State::Body) {
-      const std::size_t wanted = std::min(length_ - body_.size(), bytes.size() - used);
-      body_.insert(body_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(used),
-                   bytes.begin() + static_cast<std::ptrdiff_t>(used + wanted));
+      const std::size_t wanted = std::min(length_ - body_seen_, bytes.size() - used);
+      // Into room made for reads straight into the body first, if any.
+      const std::size_t inside = std::min(wanted, body_.size() - body_seen_);
+      const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(used);
+      std::copy_n(from, inside, body_.begin() + static_cast<std::ptrdiff_t>(body_seen_));
+      body_.insert(body_.end(), from + static_cast<std::ptrdiff_t>(inside),
+                   from + static_cast<std::ptrdiff_t>(wanted));
       used += wanted;
-      if (body_.size() == length_) state_ = State::Complete;
+      body_seen_ += wanted;
+      if (body_seen_ == length_) state_ = State::Complete;
     } else {
       break;
     }
@@ -91,6 +96,38 @@ void FrameReader::skip_body() {
   if (state_ != State::AtBody) hosts_base::stop("a body is skipped only at its start");
   skipping_ = true;
   state_ = length_ == 0 ? State::Complete : State::Body;
+}
+
+std::size_t FrameReader::lacking() const {
+  switch (state_) {
+    case State::Header:
+      return frame_header_bytes - header_filled_;
+    case State::AtBody:
+    case State::Body:
+      return length_ - body_seen_;
+    case State::Complete:
+    case State::Broken:
+      break;
+  }
+  return 0;
+}
+
+std::span<std::uint8_t> FrameReader::body_room(std::size_t most) {
+  if (!receiving_body()) hosts_base::stop("room is made only in a body being kept");
+  // Made one read's worth at a time, inside what was claimed at the body's
+  // start, so that memory is taken for the body as its octets arrive; room
+  // a short read left unfilled is kept for the next.
+  const std::size_t count = std::min(most, length_ - body_seen_);
+  if (body_.size() < body_seen_ + count) body_.resize(body_seen_ + count);
+  return {body_.data() + body_seen_, count};
+}
+
+void FrameReader::body_arrived(std::size_t count) {
+  if (!receiving_body() || count > body_.size() - body_seen_)
+    hosts_base::stop("no more arrives in a body than the room made for it");
+  body_seen_ += count;
+  // Complete only once every octet is in, when the room is the body's length.
+  if (body_seen_ == length_) state_ = State::Complete;
 }
 
 void FrameReader::fail(Fault fault) {

@@ -9,6 +9,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -133,36 +135,42 @@ int milliseconds_until(Clock::time_point deadline) {
 // Serves one connection until it ends or the listener stops.
 void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& options,
                       const Listener::Handler& handler) {
+  // Headers and skipped bodies pass through here, on the thread's own stack
+  // and never cleared first, so that only what reads fill is touched.
   constexpr std::size_t capacity = 64 * 1024;
-  Bytes buffer(capacity);
+  std::array<std::uint8_t, capacity> passing;
   FrameReader reader(true);
-  Chunk chunk;
-  std::size_t offset = 0;
   bool vouched = true;
   const bool pinned = peer.pidfd() >= 0 && peer.image() >= 0;
   Clock::time_point deadline{};
   Clock::time_point idle_until = Clock::now() + options.idle_timeout;
   for (;;) {
-    if (offset == chunk.size) {
-      // Mid-frame the frame's own deadline holds; between frames, the idle
-      // one, past which what has arrived is still read but nothing awaited.
-      const bool mid_frame = reader.mid_frame();
-      const int timeout_ms = milliseconds_until(mid_frame ? deadline : idle_until);
-      if (timeout_ms == 0 && mid_frame) break;
-      if (wait_for(fd, stop_fd, timeout_ms) != Wait::Ready) break;
-      auto next = receive(fd, buffer.data(), capacity);
-      if (!next || next->size == 0) break;
-      chunk = *next;
-      offset = 0;
-    }
+    // Mid-frame the frame's own deadline holds; between frames, the idle
+    // one, past which what has arrived is still read but nothing awaited.
     const bool starting = !reader.mid_frame();
-    const std::size_t used = reader.feed(std::span(buffer.data() + offset, chunk.size - offset));
-    offset += used;
-    if (used > 0) {
-      if (starting) deadline = Clock::now() + options.stall_timeout;
-      vouched = vouched && chunk.sender == peer.credentials();
+    const int timeout_ms = milliseconds_until(starting ? idle_until : deadline);
+    if (timeout_ms == 0 && !starting) break;
+    if (wait_for(fd, stop_fd, timeout_ms) != Wait::Ready) break;
+    // No read goes further than the frame in hand lacks, so none holds
+    // octets of the next frame, and a kept body is read straight into its
+    // message.
+    const bool straight = reader.receiving_body();
+    const std::span<std::uint8_t> room = straight
+                                             ? reader.body_room(capacity)
+                                             : std::span(passing).first(std::min(capacity, reader.lacking()));
+    const auto chunk = receive(fd, room.data(), room.size());
+    if (straight) reader.body_arrived(chunk ? chunk->size : 0);
+    if (!chunk || chunk->size == 0) break;
+    // The reader takes all of it, unless the frame breaks on the way.
+    if (!straight) reader.feed(room.first(chunk->size));
+    if (starting) deadline = Clock::now() + options.stall_timeout;
+    vouched = vouched && chunk->sender == peer.credentials();
+    if (reader.fault() != FrameReader::Fault::None) {
+      // What came with a broken header is taken up to one whole read, so
+      // that whoever sent it sees the connection closed rather than reset.
+      if (!nothing_sent_yet(fd)) receive(fd, passing.data(), capacity - chunk->size);
+      break;
     }
-    if (reader.fault() != FrameReader::Fault::None) break;
     if (reader.at_body()) {
       Event arriving =
           Arriving{.from_peer = vouched && pinned, .length = reader.body_length(), .wanted = true};

@@ -56,6 +56,56 @@ TEST(ServiceFrame, APausingReaderKeepsOrSkipsEachBodyAndStaysInStep) {
   }
 }
 
+// As the listener reads: headers and skipped bodies fed in pieces of no more
+// than the frame lacks, a kept body straight into its message, with reads that
+// fill only part of the room made.
+TEST(ServiceFrame, ReceivesKeptBodiesStraightAndNeverReadsIntoTheNextFrame) {
+  Bytes large(100'000);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 13);
+  const std::vector<Message> sent{Message{.payload = large}, Message{}, Message{.payload = bytes({4, 2})},
+                                  Message{.payload = Bytes{}}};
+  Bytes stream;
+  for (const Message& message : sent) {
+    const Bytes frame = encode_frame(message);
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  }
+  for (const bool skip_first : {false, true}) {
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{4096}, std::size_t{65536}}) {
+      FrameReader reader(true);
+      std::vector<Message> read;
+      std::size_t offset = 0;
+      while (offset < stream.size()) {
+        if (reader.receiving_body()) {
+          const std::span<std::uint8_t> room = reader.body_room(piece);
+          ASSERT_GT(room.size(), 0u);
+          const std::size_t got = room.size() > 2 ? room.size() - 1 : room.size();
+          std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(offset), got, room.begin());
+          reader.body_arrived(got);
+          offset += got;
+        } else {
+          // No more than the frame lacks, all of which it takes.
+          ASSERT_GT(reader.lacking(), 0u);
+          const std::size_t length = std::min({piece, reader.lacking(), stream.size() - offset});
+          ASSERT_EQ(reader.feed(std::span(stream).subspan(offset, length)), length) << piece;
+          offset += length;
+        }
+        if (reader.at_body()) {
+          if (skip_first && read.empty()) {
+            reader.skip_body();
+          } else {
+            reader.keep_body();
+          }
+        }
+        if (reader.complete()) read.push_back(reader.take());
+      }
+      std::vector<Message> expected = sent;
+      if (skip_first) expected[0].payload = std::nullopt;
+      EXPECT_EQ(read, expected) << "pieces of " << piece << (skip_first ? ", the first skipped" : "");
+      EXPECT_FALSE(reader.mid_frame());
+    }
+  }
+}
+
 TEST(ServiceFrame, ReadsBackWhateverPiecesTheBytesArriveIn) {
   Bytes large(200'000);
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);

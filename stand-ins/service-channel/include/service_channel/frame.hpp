@@ -71,6 +71,18 @@ class FrameReader {
   void keep_body();
   void skip_body();
 
+  // Octets the frame in hand still lacks, of its header or of its body: a
+  // read of no more than this never holds octets of the next frame.
+  std::size_t lacking() const;
+
+  // A body being kept can be received straight where it belongs in the
+  // message, with no copy: room for up to `most` of its octets still to
+  // come, then how many of them arrived there. Nothing else is asked of
+  // the reader between the two.
+  bool receiving_body() const { return state_ == State::Body && !skipping_; }
+  std::span<std::uint8_t> body_room(std::size_t most);
+  void body_arrived(std::size_t count);
+
   // The completed message; the reader starts on the next frame. A skipped
   // body leaves the message without a payload, and `skipped` says so.
   Message take();
