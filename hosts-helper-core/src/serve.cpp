@@ -89,8 +89,9 @@ hosts_ipc::Response apply(Shared& shared, const hosts_ipc::ApplyView& request, w
   if (!current) return refusal_of_unwritable(shared.paths.target, current.error());
   const auto file = hosts_core::block::ManagedFile::read(std::string_view(*current));
   if (!file) return markup_refusal(file.error());
-  const std::string content = check::render(*file, *sets);
-  const auto changed = write::write_over(shared.paths, *current, content, platform, shared.backup_counter);
+  const auto content = check::render_pieces(*file, *sets);
+  const auto changed =
+      write::write_over(shared.paths, *current, content.pieces(), platform, shared.backup_counter);
   if (!changed) return refused(changed.error().text());
   if (*changed) return hosts_ipc::Applied{};
   return hosts_ipc::Unchanged{};
