@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 
 #include "hosts_base/io.hpp"
@@ -65,31 +66,44 @@ void each_piece(const Shown& shown, Visit&& visit) {
 }
 
 // The rows of the pieces `each` visits, aligned. Pieces are made afresh on
-// each of the three walks rather than kept: a report of thousands of lines
-// then holds nothing but its rows.
+// each walk rather than kept, with only their widths in between: a report of
+// thousands of lines then holds little beyond its rows.
 template <typename Each>
 std::vector<outcome::Row> aligned_pieces(std::size_t count, const Each& each) {
+  // Each row's width in characters: its address (or whole text), and the
+  // rest after the address.
+  struct Widths {
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+  };
+  std::vector<Widths> widths;
+  widths.reserve(count);
   std::size_t address_width = 0;
   each([&](const Piece& p) {
+    const Widths w{static_cast<std::uint32_t>(characters(p.indent) + characters(p.left)),
+                   static_cast<std::uint32_t>(characters(p.right))};
     if (!p.right.empty()) address_width = std::max(address_width, characters(p.left));
+    widths.push_back(w);
   });
   // A row's gap after its address, and its width before its state.
-  const auto gap_of = [&](const Piece& p) {
-    const std::size_t used = characters(p.left);
+  const auto gap_of = [&](const Piece& p, const Widths& w) -> std::size_t {
+    if (p.right.empty()) return 0;
+    const std::size_t used = w.left - characters(p.indent);
     return used < address_width + 1 ? address_width + 1 - used : 1;
   };
-  const auto width_of = [&](const Piece& p) {
-    std::size_t width = characters(p.indent) + characters(p.left);
-    if (!p.right.empty()) width += gap_of(p) + characters(p.right);
-    return width;
-  };
   std::size_t total_width = 0;
-  each([&](const Piece& p) { total_width = std::max(total_width, width_of(p)); });
+  std::size_t at = 0;
+  each([&](const Piece& p) {
+    const Widths& w = widths[at++];
+    total_width = std::max(total_width, w.left + (p.right.empty() ? 0 : gap_of(p, w) + w.right));
+  });
   std::vector<outcome::Row> rows;
   rows.reserve(count);
+  at = 0;
   each([&](const Piece& p) {
-    const std::size_t gap = p.right.empty() ? 0 : gap_of(p);
-    const std::size_t tail = total_width - width_of(p) + 2;
+    const Widths& w = widths[at++];
+    const std::size_t gap = gap_of(p, w);
+    const std::size_t tail = total_width - (w.left + (p.right.empty() ? 0 : gap + w.right)) + 2;
     std::string text;
     text.reserve(p.indent.size() + p.left.size() + gap + p.right.size() + tail + 3);
     text += p.indent;
