@@ -179,8 +179,9 @@ TEST(ServiceChannel, WritesEachMessageAsItsFrame) {
     EXPECT_EQ(written_for([&](Connection& c) { EXPECT_EQ(c.ask(sent), std::nullopt); }, frame.size()), frame);
     if (sent.payload) {
       const std::span<const std::uint8_t> payload(*sent.payload);
-      EXPECT_EQ(written_for([&](Connection& c) { EXPECT_EQ(c.ask_with(payload), std::nullopt); }, frame.size()),
-                frame);
+      EXPECT_EQ(
+          written_for([&](Connection& c) { EXPECT_EQ(c.ask_with(payload), std::nullopt); }, frame.size()),
+          frame);
     }
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The client end of a service's socket: one message out, one reply back.
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 
