@@ -31,10 +31,9 @@ CommandOutcome set_rule(SwitchKind kind, std::size_t set, ToolSwitching& switchi
   };
   if (kind == SwitchKind::On && was_on) return already(true);
   if (kind == SwitchKind::Off && !was_on) return already(false);
-  // A press replaces the sets in force, and with them the name.
-  const std::string stored_name = name;
-  return report(switching.press_set(set),
-                fmt::format("\u201c{}\u201d is {}", stored_name, state_word(!was_on)));
+  // The press changes only the set's flags where it stands, so the name
+  // stays the set's own.
+  return report(switching.press_set(set), fmt::format("\u201c{}\u201d is {}", name, state_word(!was_on)));
 }
 
 }  // namespace
@@ -95,24 +94,24 @@ CommandOutcome not_found(std::string_view kind, std::string_view word,
   return result;
 }
 
-CommandOutcome toggle_entry(SwitchKind kind, std::size_t set, std::size_t line,
-                            const std::vector<BlockSet>& sets, ToolSwitching& switching) {
+CommandOutcome toggle_entry(SwitchKind kind, std::size_t set, std::size_t line, ToolSwitching& switching) {
+  const auto& sets = switching.in_force;
   const std::string text(hosts_base::trim_white_space(sets[set].lines[line].text));
-  // A copy: the sets given may be the ones a press replaces.
-  const std::string name = sets[set].name;
+  const std::string& name = sets[set].name;
   const bool was_on = sets[set].lines[line].on;
   const bool wanted = kind == SwitchKind::Toggle ? !was_on : kind == SwitchKind::On;
   if (kind != SwitchKind::Toggle && was_on == wanted) {
     return CommandOutcome::line(
         done, fmt::format("\u201c{}\u201d in \u201c{}\u201d is already {}", text, name, state_word(wanted)));
   }
-  return report(switching.press(hosts_core::switching::with_entry_toggled(sets, set, line)),
+  // The press changes only the line's flag where it stands, so the name
+  // read above is still the set's own.
+  return report(switching.press_entry(set, line),
                 fmt::format("\u201c{}\u201d in \u201c{}\u201d is {}", text, name, state_word(wanted)));
 }
 
 CommandOutcome apply_toggle(const Toggle& toggle, ToolSwitching& switching) {
   using namespace addressing;
-  // Read only up to the press; toggle_entry keeps what it reports after it.
   const std::vector<BlockSet>& sets = switching.in_force;
   if (const auto* named = std::get_if<targets::Named>(&toggle.target)) {
     const auto addressed = address_word(named->word, sets);
@@ -122,7 +121,7 @@ CommandOutcome apply_toggle(const Toggle& toggle, ToolSwitching& switching) {
       return not_found("set or entry", named->word, n->set_names);
     }
     if (const auto* e = std::get_if<addressed::Entry>(&addressed)) {
-      return toggle_entry(toggle.kind, e->set, e->line, sets, switching);
+      return toggle_entry(toggle.kind, e->set, e->line, switching);
     }
     return set_rule(toggle.kind, std::get<addressed::Set>(addressed).set, switching);
   }
@@ -143,7 +142,7 @@ CommandOutcome apply_toggle(const Toggle& toggle, ToolSwitching& switching) {
     return ambiguous(pair.host, several->candidates);
   }
   const auto at = std::get<Found<LineAt>::One>(entry.result).at;
-  return toggle_entry(toggle.kind, at.set, at.line, sets, switching);
+  return toggle_entry(toggle.kind, at.set, at.line, switching);
 }
 
 }  // namespace hosts_cli::apply

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 
 #include "hosts_base/io.hpp"
@@ -50,61 +51,82 @@ Piece piece_of(const hosts_core::block::BlockLine& line, bool on) {
   return Piece{text.substr(start, end - start), text.substr(rest), line_indent, on};
 }
 
-// The set's header and its lines; with `off`, as if every line were off.
-void add_pieces(const BlockSet& set, bool off, std::vector<Piece>& pieces) {
-  pieces.push_back({set.name, "", "", !off && hosts_core::switching::in_force(set)});
-  for (const auto& line : set.lines) pieces.push_back(piece_of(line, !off && line.on));
+// A set as the report shows it: with `off`, as if every line were off.
+struct Shown {
+  const BlockSet* set = nullptr;
+  bool off = false;
+};
+
+// The set's header and its lines, in turn.
+template <typename Visit>
+void each_piece(const Shown& shown, Visit&& visit) {
+  const BlockSet& set = *shown.set;
+  visit(Piece{set.name, "", "", !shown.off && hosts_core::switching::in_force(set)});
+  for (const auto& line : set.lines) visit(piece_of(line, !shown.off && line.on));
 }
 
-std::vector<outcome::Row> aligned_pieces(const std::vector<Piece>& pieces) {
+// The rows of the pieces `each` visits, aligned. Pieces are made afresh on
+// each walk rather than kept, with only their widths in between: a report of
+// thousands of lines then holds little beyond its rows.
+template <typename Each>
+std::vector<outcome::Row> aligned_pieces(std::size_t count, const Each& each) {
+  // Each row's width in characters: its address (or whole text), and the
+  // rest after the address.
+  struct Widths {
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+  };
+  std::vector<Widths> widths;
+  widths.reserve(count);
   std::size_t address_width = 0;
-  for (const auto& p : pieces) {
+  each([&](const Piece& p) {
+    const Widths w{static_cast<std::uint32_t>(characters(p.indent) + characters(p.left)),
+                   static_cast<std::uint32_t>(characters(p.right))};
     if (!p.right.empty()) address_width = std::max(address_width, characters(p.left));
-  }
-  // Each row's width before its state, and the gap after its address.
-  std::vector<std::size_t> widths(pieces.size());
-  std::vector<std::size_t> gaps(pieces.size());
+    widths.push_back(w);
+  });
+  // A row's gap after its address, and its width before its state.
+  const auto gap_of = [&](const Piece& p, const Widths& w) -> std::size_t {
+    if (p.right.empty()) return 0;
+    const std::size_t used = w.left - characters(p.indent);
+    return used < address_width + 1 ? address_width + 1 - used : 1;
+  };
   std::size_t total_width = 0;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const Piece& p = pieces[i];
-    const std::size_t used = characters(p.left);
-    std::size_t width = characters(p.indent) + used;
-    if (!p.right.empty()) {
-      gaps[i] = used < address_width + 1 ? address_width + 1 - used : 1;
-      width += gaps[i] + characters(p.right);
-    }
-    widths[i] = width;
-    total_width = std::max(total_width, width);
-  }
+  std::size_t at = 0;
+  each([&](const Piece& p) {
+    const Widths& w = widths[at++];
+    total_width = std::max(total_width, w.left + (p.right.empty() ? 0 : gap_of(p, w) + w.right));
+  });
   std::vector<outcome::Row> rows;
-  rows.reserve(pieces.size());
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const Piece& p = pieces[i];
-    const std::size_t tail = total_width - widths[i] + 2;
+  rows.reserve(count);
+  at = 0;
+  each([&](const Piece& p) {
+    const Widths& w = widths[at++];
+    const std::size_t gap = gap_of(p, w);
+    const std::size_t tail = total_width - (w.left + (p.right.empty() ? 0 : gap + w.right)) + 2;
     std::string text;
-    text.reserve(p.indent.size() + p.left.size() + gaps[i] + p.right.size() + tail + 3);
+    text.reserve(p.indent.size() + p.left.size() + gap + p.right.size() + tail + 3);
     text += p.indent;
     text += p.left;
     if (!p.right.empty()) {
-      text.append(gaps[i], ' ');
+      text.append(gap, ' ');
       text += p.right;
     }
     text.append(tail, ' ');
     text += p.on ? "on" : "off";
     rows.push_back({std::move(text), p.on ? outcome::Tone::Green : outcome::Tone::Red});
-  }
+  });
   return rows;
 }
 
 }  // namespace
 
 std::vector<Reported> describe(const BlockSet& set) {
-  std::vector<Piece> pieces;
-  pieces.reserve(set.lines.size() + 1);
-  add_pieces(set, false, pieces);
   std::vector<Reported> lines;
-  lines.reserve(pieces.size());
-  for (const auto& p : pieces) lines.push_back({std::string(p.left), std::string(p.right), p.indent, p.on});
+  lines.reserve(set.lines.size() + 1);
+  each_piece(Shown{&set, false}, [&](const Piece& p) {
+    lines.push_back({std::string(p.left), std::string(p.right), p.indent, p.on});
+  });
   return lines;
 }
 
@@ -115,34 +137,34 @@ BlockSet all_off(const BlockSet& set) {
 }
 
 std::vector<outcome::Row> aligned(const std::vector<Reported>& lines) {
-  std::vector<Piece> pieces;
-  pieces.reserve(lines.size());
-  for (const auto& l : lines) pieces.push_back({l.left, l.right, l.indent, l.on});
-  return aligned_pieces(pieces);
+  return aligned_pieces(lines.size(), [&](const auto& visit) {
+    for (const auto& l : lines) visit(Piece{l.left, l.right, l.indent, l.on});
+  });
 }
 
 std::vector<outcome::Row> status_rows(const std::vector<BlockSet>& configured,
                                       const std::vector<BlockSet>& managed) {
   std::vector<bool> used(managed.size(), false);
-  std::size_t count = 0;
-  for (const auto& set : configured) count += set.lines.size() + 1;
-  for (const auto& set : managed) count += set.lines.size() + 1;
-  std::vector<Piece> pieces;
-  pieces.reserve(count);
+  std::vector<Shown> shown;
+  shown.reserve(configured.size() + managed.size());
   for (const auto& set : configured) {
     std::size_t match = 0;
     while (match < managed.size() && (used[match] || managed[match].name != set.name)) ++match;
     if (match < managed.size()) {
       used[match] = true;
-      add_pieces(managed[match], false, pieces);
+      shown.push_back({&managed[match], false});
     } else {
-      add_pieces(set, true, pieces);
+      shown.push_back({&set, true});
     }
   }
   for (std::size_t i = 0; i < managed.size(); ++i) {
-    if (!used[i]) add_pieces(managed[i], false, pieces);
+    if (!used[i]) shown.push_back({&managed[i], false});
   }
-  return aligned_pieces(pieces);
+  std::size_t count = 0;
+  for (const auto& s : shown) count += s.set->lines.size() + 1;
+  return aligned_pieces(count, [&](const auto& visit) {
+    for (const auto& s : shown) each_piece(s, visit);
+  });
 }
 
 std::vector<BlockSet> managed_sets(const std::filesystem::path& hosts_file) {

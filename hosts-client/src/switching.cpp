@@ -33,16 +33,4 @@ hosts_ipc::WireSet as_wire(const BlockSet& set) {
   return wire;
 }
 
-hosts_ipc::WireSet lend_to_wire(BlockSet& set) {
-  hosts_ipc::WireSet wire{std::move(set.name), {}};
-  wire.lines.reserve(set.lines.size());
-  for (auto& line : set.lines) wire.lines.push_back({std::move(line.text), line.on});
-  return wire;
-}
-
-void take_back(BlockSet& set, hosts_ipc::WireSet& wire) {
-  set.name = std::move(wire.name);
-  for (std::size_t i = 0; i < set.lines.size(); ++i) set.lines[i].text = std::move(wire.lines[i].text);
-}
-
 }  // namespace hosts_client

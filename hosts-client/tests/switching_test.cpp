@@ -143,6 +143,38 @@ TEST(Press, KeepsTheSetsInForceWhenNothingWasWritten) {
   }
 }
 
+TEST(Press, ASetOrALineChangedInPlaceIsPressedAsItsChangedCopy) {
+  const std::vector<BlockSet> sets = {
+      {"mixed", {BlockLine::disabled("10.0.0.1 a.test"), BlockLine::enabled("10.0.0.2 b.test")}},
+      {"off", {BlockLine::disabled("10.0.0.3 c.test"), BlockLine::disabled(" ")}},
+      {"blank", {BlockLine::disabled("")}},
+  };
+  struct Press {
+    std::size_t set;
+    std::optional<std::size_t> line;  // none: the whole set
+  };
+  // Past either end, and a set of blank lines only, change nothing.
+  const Press presses[] = {{0, {}}, {1, {}}, {2, {}}, {3, {}}, {0, 1}, {1, 1}, {1, 2}, {4, 0}};
+  const std::optional<Bytes> replies[] = {applied, unchanged, answer(hosts_ipc::Refused{}),
+                                          answer(hosts_ipc::NotUnderstood{}), std::nullopt};
+  for (const auto& press : presses) {
+    for (const auto& reply : replies) {
+      SCOPED_TRACE(testing::Message() << "set " << press.set << " line " << press.line.value_or(99));
+      hosts_client::Switching<RecordingTransport> copying{sets, {}, {true, true}};
+      hosts_client::Switching<RecordingTransport> in_place{sets, {}, {true, true}};
+      copying.transport.replies = {reply};
+      in_place.transport.replies = {reply};
+      const auto wanted = press.line ? hosts_core::switching::with_entry_toggled(sets, press.set, *press.line)
+                                     : hosts_core::switching::with_set_toggled(sets, press.set);
+      const auto outcome = copying.press(wanted);
+      EXPECT_EQ(press.line ? in_place.press_entry(press.set, *press.line) : in_place.press_set(press.set),
+                outcome);
+      EXPECT_EQ(in_place.transport.sent, copying.transport.sent);
+      EXPECT_EQ(in_place.in_force, copying.in_force);
+    }
+  }
+}
+
 TEST(Read, EveryReply) {
   const hosts_ipc::Issue issue{2, 3, "why"};
   struct Case {

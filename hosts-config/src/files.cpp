@@ -9,6 +9,7 @@
 #include "hosts_base/io.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_config/configuration.hpp"
+#include "hosts_config/reading.hpp"
 #include "hosts_paths/paths.hpp"
 #include "text.hpp"
 
@@ -68,12 +69,19 @@ std::expected<Configuration, Refusal> Configuration::read_from(const std::filesy
   auto bytes = read_whole(path);
   if (!bytes) return std::unexpected(Refusal{path, refusal::CannotBeRead{std::move(bytes.error())}});
   if (!*bytes) return Configuration{};
-  if (!hosts_base::is_utf8(**bytes)) {
-    return std::unexpected(Refusal{path, refusal::CannotBeRead{"the file is not valid UTF-8"}});
+  // A text the reader of the writer's own layout takes is UTF-8 throughout:
+  // everything outside its strings is the layout's own text, and a string
+  // with any octet above ASCII is checked as it is read. So only a text
+  // that reader declines needs a look at every octet of its own.
+  auto configuration = reading::in_own_layout(**bytes);
+  if (!configuration) {
+    if (!hosts_base::is_utf8(**bytes)) {
+      return std::unexpected(Refusal{path, refusal::CannotBeRead{"the file is not valid UTF-8"}});
+    }
+    configuration = reading::as_toml(**bytes);
   }
-  auto configuration = parse(**bytes);
-  if (!configuration) return std::unexpected(Refusal{path, std::move(configuration.error())});
-  return std::move(*configuration);
+  if (!*configuration) return std::unexpected(Refusal{path, std::move(configuration->error())});
+  return std::move(**configuration);
 }
 
 bool Configuration::write_to(const std::filesystem::path& path) const {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hosts_config/configuration.hpp"
 #include "hosts_testing/testing.hpp"
@@ -47,6 +49,35 @@ TEST(SetsFileEncoding, EverySequenceIsJudgedWhereverItFalls) {
           EXPECT_NE(read.error().display().find("the file is not valid UTF-8"), std::string::npos);
         }
       }
+    }
+  }
+}
+
+// The same judgement for a text in the writer's own layout, whose reader
+// looks at the octets of its strings only.
+TEST(SetsFileEncoding, AnEntryOfTheWritersLayoutIsJudgedToo) {
+  const std::string marker = "MARK";
+  const auto configuration = Configuration::of({{"s", {hosts_config::BlockLine::enabled(marker)}, 1}});
+  const std::string text = configuration.render();
+  const std::size_t at = text.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  hosts_testing::TempDir dir;
+  const auto path = dir / "sets";
+  const std::pair<std::string, bool> cases[] = {
+      {"caf\xC3\xA9", true}, {"\xC3x", false}, {"\x80", false}, {"\xED\xA0\x80", false}, {"ok\xFF", false}};
+  for (const auto& [bytes, valid] : cases) {
+    SCOPED_TRACE(bytes);
+    std::string changed = text;
+    changed.replace(at, marker.size(), bytes);
+    hosts_testing::write_file(path, changed);
+    const auto read = Configuration::read_from(path);
+    if (valid) {
+      ASSERT_TRUE(read.has_value()) << read.error().display();
+      ASSERT_EQ(read->sets.size(), 1u);
+      EXPECT_EQ(read->sets[0].lines, std::vector{hosts_config::BlockLine::enabled(bytes)});
+    } else {
+      ASSERT_FALSE(read.has_value());
+      EXPECT_NE(read.error().display().find("the file is not valid UTF-8"), std::string::npos);
     }
   }
 }

@@ -10,20 +10,25 @@ bool in_force(const block::BlockSet& set) {
   return std::any_of(set.lines.begin(), set.lines.end(), [](const block::BlockLine& l) { return l.on; });
 }
 
+void switch_over(block::BlockSet& set) {
+  const bool any_on = in_force(set);
+  for (auto& line : set.lines) line.on = !any_on && !hosts_base::trim_white_space(line.text).empty();
+}
+
+void flip(block::BlockSet& set, std::size_t line) {
+  if (line < set.lines.size()) set.lines[line].on = !set.lines[line].on;
+}
+
 std::vector<block::BlockSet> with_set_toggled(const std::vector<block::BlockSet>& sets, std::size_t set) {
   auto copy = sets;
-  if (set >= copy.size()) return copy;
-  auto& lines = copy[set].lines;
-  const bool any_on = in_force(copy[set]);
-  for (auto& line : lines) line.on = !any_on && !hosts_base::trim_white_space(line.text).empty();
+  if (set < copy.size()) switch_over(copy[set]);
   return copy;
 }
 
 std::vector<block::BlockSet> with_entry_toggled(const std::vector<block::BlockSet>& sets, std::size_t set,
                                                 std::size_t line) {
   auto copy = sets;
-  if (set < copy.size() && line < copy[set].lines.size())
-    copy[set].lines[line].on = !copy[set].lines[line].on;
+  if (set < copy.size()) flip(copy[set], line);
   return copy;
 }
 

@@ -18,15 +18,6 @@ bool kind_has_body(std::uint8_t kind) {
   return kind == apply_kind;
 }
 
-std::size_t encoded_size(const Apply& apply) {
-  std::size_t size = 3 + 4;
-  for (const auto& set : apply.sets) {
-    size += 4 + set.name.size() + 4;
-    for (const auto& line : set.lines) size += 1 + 4 + line.text.size();
-  }
-  return size;
-}
-
 std::expected<SetView, DecodeError> read_set(wire::Reader& reader) {
   SetView set;
   const auto name = reader.text();
@@ -80,21 +71,29 @@ struct Owned {
 
 }  // namespace
 
+ApplyWriter::ApplyWriter(std::size_t sets, std::size_t octets) {
+  wire::Writer writer(bytes_);
+  writer.reserve(octets);
+  writer.header(apply_kind);
+  writer.count(sets);
+}
+
+void ApplyWriter::set(std::string_view name, std::size_t lines) {
+  wire::Writer writer(bytes_);
+  writer.text(name);
+  writer.count(lines);
+}
+
+void ApplyWriter::line(bool on, std::string_view text) {
+  wire::Writer writer(bytes_);
+  writer.u8(on ? 1 : 0);
+  writer.text(text);
+}
+
 Bytes encode_request(const Request& request) {
+  if (const auto* apply = std::get_if<Apply>(&request)) return encode_apply(apply->sets);
   wire::Writer writer;
-  if (const auto* apply = std::get_if<Apply>(&request)) {
-    writer.reserve(encoded_size(*apply));
-    writer.header(apply_kind);
-    writer.count(apply->sets.size());
-    for (const auto& set : apply->sets) {
-      writer.text(set.name);
-      writer.count(set.lines.size());
-      for (const auto& line : set.lines) {
-        writer.u8(line.on ? 1 : 0);
-        writer.text(line.text);
-      }
-    }
-  } else if (std::holds_alternative<FlushNameCache>(request)) {
+  if (std::holds_alternative<FlushNameCache>(request)) {
     writer.header(flush_kind);
   } else {
     writer.header(remove_kind);

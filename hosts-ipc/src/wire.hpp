@@ -18,6 +18,12 @@ inline constexpr std::size_t reserve_limit = 1024;
 
 class Writer {
  public:
+  Writer() : bytes_(own_) {}
+  // Appends to bytes the caller keeps.
+  explicit Writer(Bytes& into) : bytes_(into) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
   void u8(std::uint8_t value) { bytes_.push_back(value); }
   void u16(std::uint16_t value);
   void u32(std::uint32_t value);
@@ -30,7 +36,8 @@ class Writer {
   Bytes take() { return std::move(bytes_); }
 
  private:
-  Bytes bytes_;
+  Bytes own_;
+  Bytes& bytes_;
 };
 
 class Reader {

@@ -20,31 +20,21 @@ std::optional<Bytes> payload_of(const Dictionary& dictionary) {
   return dictionary.payload;
 }
 
-namespace {
-
-// One message out, its reply back, as the channel's objects.
-Object send_with_reply(service_channel::Connection& connection, const Dictionary& message) {
-  auto reply = connection.ask(service_channel::Message{.payload = message.payload});
-  if (!reply) return Error{};
-  return Dictionary{.payload = std::move(reply->payload), .remote = nullptr};
-}
-
-}  // namespace
-
 std::optional<Bytes> Caller::ask(std::span<const std::uint8_t> request) {
-  const Dictionary message{.payload = Bytes(request.begin(), request.end()), .remote = nullptr};
   // A connection the helper has dropped since the last ask (it restarted, or
   // it ended the connection) is replaced before sending, not after a failure.
   if (!connection_ || !connection_->usable()) {
     connection_ = service_channel::Connection::open(socket_);
     if (!connection_) return std::nullopt;
   }
-  const Object reply = send_with_reply(*connection_, message);
-  if (is_error(&reply)) {
+  // The request goes out from where it lies: a megabyte is not copied into
+  // a message first.
+  auto reply = connection_->ask_with(request);
+  if (!reply) {
     connection_.reset();
     return std::nullopt;
   }
-  return payload_of(std::get<Dictionary>(reply));
+  return std::move(reply->payload);
 }
 
 NamedCaller NamedCaller::connect(std::string_view service_name) {

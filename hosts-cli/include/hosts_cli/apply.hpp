@@ -29,9 +29,9 @@ using ToolSwitching = hosts_client::Switching<ToolTransport>;
 // Addresses the target among the sets in force and presses the change.
 CommandOutcome apply_toggle(const Toggle& toggle, ToolSwitching& switching);
 
-// Switches one line, unless it is already in the wanted state.
-CommandOutcome toggle_entry(SwitchKind kind, std::size_t set, std::size_t line,
-                            const std::vector<BlockSet>& sets, ToolSwitching& switching);
+// Switches one line of the sets in force, unless it is already in the
+// wanted state.
+CommandOutcome toggle_entry(SwitchKind kind, std::size_t set, std::size_t line, ToolSwitching& switching);
 
 // The rows and code for the helper's answer; `success` is shown when the
 // change was made or already in place.

@@ -50,11 +50,6 @@ Outcome read(const std::optional<hosts_ipc::Bytes>& reply);
 
 hosts_ipc::WireSet as_wire(const BlockSet& set);
 
-// The set's texts moved into its wire form, and moved back again: a request
-// of a megabyte is encoded without a copy of its lines.
-hosts_ipc::WireSet lend_to_wire(BlockSet& set);
-void take_back(BlockSet& set, hosts_ipc::WireSet& wire);
-
 template <Transport T>
 struct Switching {
   std::vector<BlockSet> in_force;
@@ -65,28 +60,58 @@ struct Switching {
   // when the helper wrote them or already had them.
   Outcome press(std::vector<BlockSet> wanted) {
     if (wanted == in_force) return hosts_ipc::outcome::kinds::Unchanged{};
-    hosts_ipc::Apply apply;
-    apply.sets.reserve(wanted.size());
-    for (auto& set : wanted) apply.sets.push_back(lend_to_wire(set));
-    const auto request = hosts_ipc::encode_request(apply);
-    for (std::size_t i = 0; i < wanted.size(); ++i) take_back(wanted[i], apply.sets[i]);
-    Outcome outcome = read(transport.ask(request));
-    const bool applied = std::holds_alternative<hosts_ipc::outcome::kinds::Applied>(outcome);
-    if (applied || std::holds_alternative<hosts_ipc::outcome::kinds::Unchanged>(outcome)) {
-      in_force = std::move(wanted);
-    }
-    if (applied && resets.system) {
-      // The flush only helps; whatever it answers, the press is done.
-      (void)transport.ask(hosts_ipc::encode_request(hosts_ipc::FlushNameCache{}));
-    }
+    Outcome outcome = read(transport.ask(hosts_ipc::encode_apply(wanted)));
+    if (took_effect(outcome)) in_force = std::move(wanted);
+    flush_after(outcome);
     return outcome;
   }
 
   // Switches one set of those in force over and presses the result.
-  Outcome press_set(std::size_t set) { return press(hosts_core::switching::with_set_toggled(in_force, set)); }
+  Outcome press_set(std::size_t set) {
+    return press_in_place(set, [](BlockSet& s) { hosts_core::switching::switch_over(s); });
+  }
+
+  // Flips one line of a set in force and presses the result.
+  Outcome press_entry(std::size_t set, std::size_t line) {
+    return press_in_place(set, [line](BlockSet& s) { hosts_core::switching::flip(s, line); });
+  }
 
   // Takes the given sets to be in force without asking the helper anything.
   void showing(std::vector<BlockSet> sets) { in_force = std::move(sets); }
+
+ private:
+  static bool took_effect(const Outcome& outcome) {
+    return std::holds_alternative<hosts_ipc::outcome::kinds::Applied>(outcome) ||
+           std::holds_alternative<hosts_ipc::outcome::kinds::Unchanged>(outcome);
+  }
+
+  void flush_after(const Outcome& outcome) {
+    if (std::holds_alternative<hosts_ipc::outcome::kinds::Applied>(outcome) && resets.system) {
+      // The flush only helps; whatever it answers, the press is done.
+      (void)transport.ask(hosts_ipc::encode_request(hosts_ipc::FlushNameCache{}));
+    }
+  }
+
+  // What `press` does with a copy of the sets in force that differs in one
+  // set's flags, done on the sets in force themselves: only that set's flags
+  // are kept aside, and put back unless the helper wrote or had the change.
+  template <typename Change>
+  Outcome press_in_place(std::size_t set, Change change) {
+    if (set >= in_force.size()) return hosts_ipc::outcome::kinds::Unchanged{};
+    auto& lines = in_force[set].lines;
+    std::vector<bool> before(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) before[i] = lines[i].on;
+    change(in_force[set]);
+    bool changed = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) changed = changed || before[i] != lines[i].on;
+    if (!changed) return hosts_ipc::outcome::kinds::Unchanged{};
+    Outcome outcome = read(transport.ask(hosts_ipc::encode_apply(in_force)));
+    if (!took_effect(outcome)) {
+      for (std::size_t i = 0; i < lines.size(); ++i) lines[i].on = before[i];
+    }
+    flush_after(outcome);
+    return outcome;
+  }
 };
 
 }  // namespace hosts_client

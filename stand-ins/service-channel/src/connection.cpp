@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,39 @@
 #include "io.hpp"
 
 namespace service_channel {
+namespace {
+
+// The header and the payload in one gather write, so the payload is never
+// copied behind its header; every octet goes out, never raising SIGPIPE.
+bool send_frame(int fd, std::span<const std::uint8_t> payload, bool has_payload) {
+  const auto header = frame_header(payload.size(), has_payload);
+  iovec parts[2] = {{const_cast<std::uint8_t*>(header.data()), header.size()},
+                    {const_cast<std::uint8_t*>(payload.data()), payload.size()}};
+  std::size_t first = 0;
+  while (first < 2) {
+    msghdr message{};
+    message.msg_iov = parts + first;
+    message.msg_iovlen = 2 - first;
+    const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (sent == 0) return false;
+    auto left = static_cast<std::size_t>(sent);
+    while (first < 2 && left >= parts[first].iov_len) {
+      left -= parts[first].iov_len;
+      ++first;
+    }
+    if (first < 2) {
+      parts[first].iov_base = static_cast<std::uint8_t*>(parts[first].iov_base) + left;
+      parts[first].iov_len -= left;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<Connection> Connection::open(const std::filesystem::path& path) {
   const auto address = io::address_of(path);
@@ -60,11 +94,19 @@ void Connection::close() {
 }
 
 std::optional<Message> Connection::ask(const Message& message) {
+  return message.payload ? exchange(*message.payload, true) : exchange({}, false);
+}
+
+std::optional<Message> Connection::ask_with(std::span<const std::uint8_t> payload) {
+  return exchange(payload, true);
+}
+
+std::optional<Message> Connection::exchange(std::span<const std::uint8_t> payload, bool has_payload) {
   if (fd_ < 0) return std::nullopt;
   // The other side would end the connection on such a frame; nothing is sent
   // and the connection stays as it was.
-  if (message.payload && message.payload->size() > max_frame_bytes) return std::nullopt;
-  if (!io::send_all(fd_, encode_frame(message))) {
+  if (payload.size() > max_frame_bytes) return std::nullopt;
+  if (!send_frame(fd_, payload, has_payload)) {
     close();
     return std::nullopt;
   }

@@ -15,17 +15,22 @@ std::size_t length_in(const std::uint8_t* header) {
 
 }  // namespace
 
+std::array<std::uint8_t, frame_header_bytes> frame_header(std::size_t length, bool has_payload) {
+  if (length > max_frame_bytes) hosts_base::stop("a message of ours fits in one frame");
+  return {frame_lead,
+          static_cast<std::uint8_t>(length >> 24),
+          static_cast<std::uint8_t>(length >> 16),
+          static_cast<std::uint8_t>(length >> 8),
+          static_cast<std::uint8_t>(length),
+          static_cast<std::uint8_t>(has_payload ? 1 : 0)};
+}
+
 Bytes encode_frame(const Message& message) {
   const std::size_t length = message.payload ? message.payload->size() : 0;
-  if (length > max_frame_bytes) hosts_base::stop("a message of ours fits in one frame");
+  const auto header = frame_header(length, message.payload.has_value());
   Bytes frame;
   frame.reserve(frame_header_bytes + length);
-  frame.push_back(frame_lead);
-  frame.push_back(static_cast<std::uint8_t>(length >> 24));
-  frame.push_back(static_cast<std::uint8_t>(length >> 16));
-  frame.push_back(static_cast<std::uint8_t>(length >> 8));
-  frame.push_back(static_cast<std::uint8_t>(length));
-  frame.push_back(message.payload ? 1 : 0);
+  frame.insert(frame.end(), header.begin(), header.end());
   if (message.payload) frame.insert(frame.end(), message.payload->begin(), message.payload->end());
   return frame;
 }

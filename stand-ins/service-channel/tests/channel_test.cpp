@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -132,6 +133,57 @@ TEST(ServiceChannel, CarriesAPayloadOrItsAbsenceBothWays) {
   ASSERT_FALSE(peers.empty());
   EXPECT_EQ(peers.front().pid, ::getpid());
   EXPECT_EQ(peers.front().uid, ::getuid());
+}
+
+// The octets a connection writes for one ask, as a bare listener records
+// them: it gives the go-ahead, reads one frame's worth and hangs up.
+Bytes written_for(const std::function<void(Connection&)>& ask, std::size_t frame_length) {
+  hosts_testing::TempDir dir;
+  const auto path = dir / "bare.sock";
+  const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listening, 1) != 0) {
+    ::close(listening);
+    return {};
+  }
+  Bytes written;
+  std::thread bare([&] {
+    const int fd = ::accept(listening, nullptr, nullptr);
+    if (fd < 0) return;
+    if (::send(fd, &go_ahead, 1, MSG_NOSIGNAL) == 1) {
+      std::vector<std::uint8_t> buffer(64 * 1024);
+      while (written.size() < frame_length) {
+        const ssize_t got = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (got <= 0) break;
+        written.insert(written.end(), buffer.begin(), buffer.begin() + got);
+      }
+    }
+    ::close(fd);
+  });
+  if (auto connection = Connection::open(path)) ask(*connection);
+  bare.join();
+  ::close(listening);
+  return written;
+}
+
+TEST(ServiceChannel, WritesEachMessageAsItsFrame) {
+  Bytes large(1 << 20);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i % 253);
+  for (const Message& sent : {Message{}, Message{.payload = Bytes{}}, Message{.payload = text_bytes("abc")},
+                              Message{.payload = large}}) {
+    const Bytes frame = encode_frame(sent);
+    SCOPED_TRACE(frame.size());
+    EXPECT_EQ(written_for([&](Connection& c) { EXPECT_EQ(c.ask(sent), std::nullopt); }, frame.size()), frame);
+    if (sent.payload) {
+      const std::span<const std::uint8_t> payload(*sent.payload);
+      EXPECT_EQ(
+          written_for([&](Connection& c) { EXPECT_EQ(c.ask_with(payload), std::nullopt); }, frame.size()),
+          frame);
+    }
+  }
 }
 
 TEST(ServiceChannel, NothingListeningIsNoConnection) {

@@ -1,8 +1,10 @@
 #pragma once
 // The client end of a service's socket: one message out, one reply back.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "service_channel/frame.hpp"
 
@@ -25,6 +27,8 @@ class Connection {
   // connection is then closed for good. None too, with nothing sent, for a
   // message too large for one frame.
   std::optional<Message> ask(const Message& message);
+  // The same for a message holding these bytes, sent from where they lie.
+  std::optional<Message> ask_with(std::span<const std::uint8_t> payload);
 
   // False once the connection is closed, or the other side has hung up or
   // sent something nobody asked for (so a new connection is due).
@@ -32,6 +36,7 @@ class Connection {
 
  private:
   explicit Connection(int fd) : fd_(fd) {}
+  std::optional<Message> exchange(std::span<const std::uint8_t> payload, bool has_payload);
   void close();
 
   int fd_ = -1;

@@ -14,6 +14,7 @@
 // pinned the process at the other end; a client sends nothing before it has
 // that octet, and whatever arrives before it is refused.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,11 @@ struct Message {
 // The frame of a message. Stops the process for a payload above
 // `max_frame_bytes`, which the other side would refuse anyway.
 Bytes encode_frame(const Message& message);
+
+// The octets in front of the bytes: a frame is its header followed by the
+// payload as it stands, which is how a large payload is sent without a copy.
+// Stops the process for a length above `max_frame_bytes`.
+std::array<std::uint8_t, frame_header_bytes> frame_header(std::size_t length, bool has_payload);
 
 // Reads frames from bytes as they arrive, in pieces of any size. A reader
 // that pauses at each body stops once a frame's header is in, until it is
