@@ -25,13 +25,7 @@ bool holds(std::string_view text, std::string_view part) {
 // would give it.
 ScannedLine line_around(std::string_view bytes, std::size_t at) {
   const auto previous = bytes.rfind('\n', at);
-  const std::size_t start = previous == std::string_view::npos ? 0 : previous + 1;
-  const auto feed = bytes.find('\n', at);
-  if (feed == std::string_view::npos) return ScannedLine{bytes.substr(start), {}};
-  if (feed > start && bytes[feed - 1] == '\r') {
-    return ScannedLine{bytes.substr(start, feed - 1 - start), bytes.substr(feed - 1, 2)};
-  }
-  return ScannedLine{bytes.substr(start, feed - start), bytes.substr(feed, 1)};
+  return scanner::line_from(bytes, previous == std::string_view::npos ? 0 : previous + 1);
 }
 
 // The 1-based number of the line that starts at `start`.
@@ -98,9 +92,7 @@ std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes
 
   ManagedFile file;
   // The first line's ending sets the file's own.
-  const auto first_feed = bytes.find('\n');
-  if (first_feed != std::string_view::npos && first_feed > 0 && bytes[first_feed - 1] == '\r')
-    file.newline = "\r\n";
+  if (scanner::line_from(bytes, 0).terminator == "\r\n") file.newline = "\r\n";
   if (opened) {
     file.before = bytes.substr(0, opening_start);
     file.block = bytes.substr(block_start, closing_start - block_start);
