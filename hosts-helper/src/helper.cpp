@@ -91,7 +91,11 @@ void prepare_process() {
   // reuses the pages of the one before instead of mapping fresh ones; the
   // heap is given back only when the helper is idle (see Trimmer), never on
   // every free.
+  // Beyond the largest threshold the heap takes, a buffer would still be
+  // mapped afresh (a hosts file of tens of megabytes read whole), so the
+  // heap serves every size.
   ::mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  ::mallopt(M_MMAP_MAX, 0);
   ::mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 }
 
