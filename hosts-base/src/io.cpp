@@ -46,17 +46,16 @@ std::expected<std::string, int> read_all(int fd, std::size_t limit) {
       hosts_base::ask_for_large_pages(data + kept, size - kept);
       std::size_t filled = kept;
       while (filled < size) {
-        const ssize_t got = ::read(fd, data + filled, size - filled);
-        if (got < 0) {
-          if (errno == EINTR) continue;
-          error = errno;
+        const auto got = read_some(fd, std::span(data + filled, size - filled));
+        if (!got) {
+          error = got.error();
           break;
         }
-        if (got == 0) {
+        if (*got == 0) {
           at_end = true;
           break;
         }
-        filled += static_cast<std::size_t>(got);
+        filled += *got;
       }
       return filled;
     });
@@ -69,15 +68,29 @@ std::expected<std::string, int> read_all(int fd, std::size_t limit) {
 
 }  // namespace
 
-std::expected<std::string, int> read_file(const std::filesystem::path& path, Links links, std::size_t limit) {
+std::expected<Fd, int> open_regular(const std::filesystem::path& path, Links links) {
   const int no_follow = links == Links::Refuse ? O_NOFOLLOW : 0;
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | no_follow));
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | no_follow));
   if (!fd) return std::unexpected(errno);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return std::unexpected(errno);
   if (S_ISDIR(info.st_mode)) return std::unexpected(EISDIR);
   if (!S_ISREG(info.st_mode)) return std::unexpected(not_a_regular_file);
-  return read_all(fd.get(), limit);
+  return fd;
+}
+
+std::expected<std::size_t, int> read_some(int fd, std::span<char> room) {
+  for (;;) {
+    const ssize_t got = ::read(fd, room.data(), room.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return std::unexpected(errno);
+  }
+}
+
+std::expected<std::string, int> read_file(const std::filesystem::path& path, Links links, std::size_t limit) {
+  const auto fd = open_regular(path, links);
+  if (!fd) return std::unexpected(fd.error());
+  return read_all(fd->get(), limit);
 }
 
 int write_all(int fd, std::string_view bytes) {

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "hosts_base/io.hpp"
+#include "hosts_core/block.hpp"
 #include "hosts_core/switching.hpp"
 
 namespace hosts_cli::status {
@@ -168,11 +170,14 @@ std::vector<outcome::Row> status_rows(const std::vector<BlockSet>& configured,
 }
 
 std::vector<BlockSet> managed_sets(const std::filesystem::path& hosts_file) {
-  const auto bytes = hosts_base::read_file(hosts_file, hosts_base::Links::Follow);
-  if (!bytes) return {};
-  const auto file = hosts_core::block::ManagedFile::read(std::string_view(*bytes));
-  if (!file) return {};
-  return file->sets();
+  // Read through one small buffer: a hosts file of millions of lines is
+  // never in memory whole.
+  const auto fd = hosts_base::open_regular(hosts_file, hosts_base::Links::Follow);
+  if (!fd) return {};
+  auto sets = hosts_core::block::read_sets_in_pieces(
+      [&fd](std::span<char> room) { return hosts_base::read_some(fd->get(), room); });
+  if (!sets) return {};
+  return std::move(*sets);
 }
 
 }  // namespace hosts_cli::status

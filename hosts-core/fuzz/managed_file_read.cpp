@@ -1,10 +1,14 @@
 // Reads arbitrary bytes as a hosts file, renders it with sets taken from the
 // same bytes, and checks that the text outside the block survives, that the
 // render reads back, and that the block gives back the sets written into it.
+// The same bytes read piece by piece must give the same sets, or be refused
+// alike.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -92,11 +96,31 @@ bool round_trips(const std::vector<BlockSet>& sets) {
   return true;
 }
 
+// The bytes read piece by piece, through a buffer of `room` octets, `most`
+// octets a read.
+void agrees_in_pieces(std::string_view bytes, const std::expected<ManagedFile, block::MarkupError>& file,
+                      std::size_t room, std::size_t most) {
+  std::string_view left = bytes;
+  const auto sets = block::read_sets_in_pieces(
+      [&left, most](std::span<char> into) -> std::expected<std::size_t, int> {
+        const std::size_t n = std::min({into.size(), most, left.size()});
+        std::copy_n(left.data(), n, into.data());
+        left.remove_prefix(n);
+        return n;
+      },
+      room);
+  require(sets.has_value() == file.has_value(), "read in pieces, a file is refused otherwise");
+  if (sets) require(*sets == file->sets(), "read in pieces, a block gives other sets");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const auto file = ManagedFile::read(bytes);
+  agrees_in_pieces(bytes, file, 1, 1);
+  agrees_in_pieces(bytes, file, 7, 3);
+  agrees_in_pieces(bytes, file, 64, 64);
   if (!file) {
     require(file.error().line >= 1, "a refusal without a line");
     return 0;

@@ -1,7 +1,9 @@
 #include "hosts_core/block.hpp"
 
 #include <algorithm>
+#include <cstring>
 
+#include "block_scan.hpp"
 #include "folded.hpp"
 #include "hosts_base/pages.hpp"
 #include "hosts_base/text.hpp"
@@ -46,18 +48,13 @@ static_assert(markup::opening_marker.find_first_of("\r\n") == std::string_view::
 
 }  // namespace
 
-std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes) {
-  const auto invalid = hosts_base::first_invalid_utf8(bytes);
-  if (invalid != bytes.size()) {
-    return std::unexpected(MarkupError{line_number(bytes, invalid),
-                                       "the file is not valid UTF-8, so its bytes cannot be read as lines"});
+void BlockScan::look_at(std::string_view bytes, std::size_t offset) {
+  if (invalid_utf8_) return;
+  if (const auto invalid = hosts_base::first_invalid_utf8(bytes); invalid != bytes.size()) {
+    invalid_utf8_ = offset + invalid;
+    return;
   }
-
-  bool opened = false;
-  bool closed = false;
-  std::size_t opening_start = 0;
-  std::size_t block_start = 0;
-  std::size_t closing_start = 0;
+  if (markup_) return;
   for (std::size_t from = bytes.find('#'); from != std::string_view::npos; from = bytes.find('#', from)) {
     if (!marker_begins(bytes.substr(from))) {
       ++from;
@@ -65,19 +62,17 @@ std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes
     }
     const auto line = line_around(bytes, from);
     const auto start = static_cast<std::size_t>(line.text.data() - bytes.data());
-    const auto fail = [&](std::string message) {
-      return std::unexpected(MarkupError{line_number(bytes, start), std::move(message)});
-    };
+    const auto fail = [&](std::string message) { markup_ = Refusal{offset + start, std::move(message)}; };
     if (line.text == markup::closing_marker) {
-      if (!opened) return fail("a closing marker with no opening one");
-      if (closed) return fail("a second closing marker");
-      closed = true;
-      closing_start = start;
+      if (!where_.opened) return fail("a closing marker with no opening one");
+      if (where_.closed) return fail("a second closing marker");
+      where_.closed = true;
+      where_.closing_start = offset + start;
     } else if (line.text == markup::opening_marker) {
-      if (opened) return fail("a second opening marker");
-      opened = true;
-      opening_start = start;
-      block_start = start + line.text.size() + line.terminator.size();
+      if (where_.opened) return fail("a second opening marker");
+      where_.opened = true;
+      where_.opening_start = offset + start;
+      where_.block_start = offset + start + line.text.size() + line.terminator.size();
     } else if (holds(line.text, markup::opening_marker)) {
       return fail("the opening marker's text sits inside a line");
     } else {
@@ -85,18 +80,33 @@ std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes
     }
     from = start + line.text.size() + line.terminator.size();
   }
-  if (opened && !closed) {
+}
+
+std::expected<BlockScan::Where, BlockScan::Refusal> BlockScan::finish() const {
+  if (invalid_utf8_) {
     return std::unexpected(
-        MarkupError{line_number(bytes, opening_start), "the block is opened and never closed"});
+        Refusal{*invalid_utf8_, "the file is not valid UTF-8, so its bytes cannot be read as lines"});
   }
+  if (markup_) return std::unexpected(*markup_);
+  if (where_.opened && !where_.closed) {
+    return std::unexpected(Refusal{where_.opening_start, "the block is opened and never closed"});
+  }
+  return where_;
+}
+
+std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes) {
+  BlockScan scan;
+  scan.look_at(bytes, 0);
+  const auto where = scan.finish();
+  if (!where) return std::unexpected(MarkupError{line_number(bytes, where.error().at), where.error().message});
 
   ManagedFile file;
   // The first line's ending sets the file's own.
   if (scanner::line_from(bytes, 0).terminator == "\r\n") file.newline = "\r\n";
-  if (opened) {
-    file.before = bytes.substr(0, opening_start);
-    file.block = bytes.substr(block_start, closing_start - block_start);
-    file.after = bytes.substr(closing_start);
+  if (where->opened) {
+    file.before = bytes.substr(0, where->opening_start);
+    file.block = bytes.substr(where->block_start, where->closing_start - where->block_start);
+    file.after = bytes.substr(where->closing_start);
   } else {
     file.before = bytes;
   }
@@ -234,10 +244,11 @@ std::string Rendered::joined() const {
   return whole;
 }
 
-std::vector<BlockSet> ManagedFile::sets() const {
+namespace {
+
+std::vector<BlockSet> sets_in(std::string_view block) {
   std::vector<BlockSet> found;
-  if (!block) return found;
-  scanner::each_line(*block, [&found](const ScannedLine& line) {
+  scanner::each_line(block, [&found](const ScannedLine& line) {
     if (line.text.starts_with(markup::set_header_prefix)) {
       found.push_back(BlockSet{escaping::unescape(line.text.substr(markup::set_header_prefix.size())), {}});
     } else if (found.empty()) {
@@ -250,6 +261,54 @@ std::vector<BlockSet> ManagedFile::sets() const {
     }
   });
   return found;
+}
+
+}  // namespace
+
+std::vector<BlockSet> ManagedFile::sets() const {
+  if (!block) return {};
+  return sets_in(*block);
+}
+
+std::expected<std::vector<BlockSet>, NotRead> read_sets_in_pieces(const Fill& fill, std::size_t piece) {
+  std::string buffer(std::max<std::size_t>(piece, 1), '\0');
+  std::size_t kept = 0;    // the start of a line not yet whole, at the buffer's front
+  std::size_t offset = 0;  // where in the file the buffer's front stands
+  BlockScan scan;
+  std::string block;
+  // Whole lines at `offset`; what of them lies inside the block is kept.
+  const auto take = [&](std::string_view lines) {
+    scan.look_at(lines, offset);
+    const auto& where = scan.so_far();
+    if (!where.opened) return;
+    const std::size_t begin = std::max(where.block_start, offset);
+    const std::size_t end = where.closed ? where.closing_start : offset + lines.size();
+    if (begin < end) block.append(lines.substr(begin - offset, end - begin));
+  };
+  for (;;) {
+    // A line longer than the buffer: room for more of it.
+    if (kept == buffer.size()) buffer.resize(2 * buffer.size());
+    const auto got = fill(std::span(buffer.data() + kept, buffer.size() - kept));
+    if (!got) return std::unexpected(NotRead{got.error()});
+    if (*got == 0) {
+      if (kept > 0) take(std::string_view(buffer.data(), kept));
+      break;
+    }
+    const std::size_t filled = kept + *got;
+    const auto last_feed = std::string_view(buffer.data(), filled).rfind('\n');
+    if (last_feed == std::string_view::npos) {
+      kept = filled;
+      continue;
+    }
+    const std::size_t whole = last_feed + 1;
+    take(std::string_view(buffer.data(), whole));
+    if (scan.refused()) return std::unexpected(NotRead{});
+    kept = filled - whole;
+    std::memmove(buffer.data(), buffer.data() + whole, kept);
+    offset += whole;
+  }
+  if (!scan.finish()) return std::unexpected(NotRead{});
+  return sets_in(block);
 }
 
 }  // namespace hosts_core::block

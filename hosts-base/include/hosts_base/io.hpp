@@ -56,6 +56,13 @@ class Fd {
 // Whether a symbolic link at the path's last component is followed.
 enum class Links { Follow, Refuse };
 
+// The regular file at the path, opened to read as read_file opens it.
+std::expected<Fd, int> open_regular(const std::filesystem::path& path, Links links = Links::Refuse);
+
+// What one read gives from the descriptor's position into the room, at most
+// its size; 0 at the file's end. An interrupted read is repeated.
+std::expected<std::size_t, int> read_some(int fd, std::span<char> room);
+
 // The whole content of the regular file at the path. The open never blocks
 // on a FIFO and never takes a terminal as the controlling one; with
 // Links::Refuse a link at the path is ELOOP. Anything there but a regular

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -54,5 +56,20 @@ struct ManagedFile {
   // The sets the block holds, in block order; empty without a block.
   std::vector<BlockSet> sets() const;
 };
+
+// Why read_sets_in_pieces gives no sets.
+struct NotRead {
+  int error = 0;  // the errno of a read that failed; 0 when the file is refused as ManagedFile::read refuses it
+  bool operator==(const NotRead&) const = default;
+};
+
+// Fills the room with the file's next octets and says how many: 0 at its end.
+using Fill = std::function<std::expected<std::size_t, int>(std::span<char> room)>;
+
+// The sets of a file's block, as ManagedFile::read(...).sets() gives them,
+// read piece by piece: never more of the file in memory than a piece, the
+// line it cuts, and the block. Reading stops as soon as the file is refused.
+std::expected<std::vector<BlockSet>, NotRead> read_sets_in_pieces(const Fill& fill,
+                                                                  std::size_t piece = 128 * 1024);
 
 }  // namespace hosts_core::block
