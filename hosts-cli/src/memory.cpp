@@ -14,6 +14,10 @@ namespace {
 // More than the largest run needs: a 2 MB sets file, its texts twice over
 // and the request.
 constexpr std::size_t heap_size = std::size_t{32} << 20;
+constexpr std::uintptr_t large_page = std::uintptr_t{2} << 20;
+
+// Held for the whole run, never touched.
+void* volatile short_of_the_edge = nullptr;
 
 }  // namespace
 
@@ -35,6 +39,15 @@ void keep_for_a_short_run() {
   const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
   if (arena == 0 || end < arena) return;
   hosts_base::ask_for_large_pages(reinterpret_cast<void*>(end - arena), arena);
+  // The heap starts where the system put it, mostly short of a huge page's
+  // edge; what is free there would take the run's first large buffer (the
+  // sets file read) in small pages. It is taken and never touched, so the
+  // run's allocations begin on the edge.
+  const auto first_free = reinterpret_cast<std::uintptr_t>(std::malloc(1));
+  std::free(reinterpret_cast<void*>(first_free));
+  const std::uintptr_t edge = (first_free + large_page - 1) & ~(large_page - 1);
+  constexpr std::uintptr_t chunk_overhead = 4 * sizeof(void*);
+  if (edge - first_free > chunk_overhead) short_of_the_edge = std::malloc(edge - first_free - chunk_overhead);
 }
 
 }  // namespace hosts_cli::memory

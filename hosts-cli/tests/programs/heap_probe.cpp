@@ -1,0 +1,27 @@
+// Lays out the heap as the tool does and says where its first large buffer
+// lands: "on the edge" when it starts at or past the first huge-page edge of
+// the heap, else how many octets short of it.
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "hosts_cli/memory.hpp"
+
+int main() {
+  hosts_cli::memory::keep_for_a_short_run();
+  const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  const std::uintptr_t start = end - ::mallinfo2().arena;
+  constexpr std::uintptr_t large_page = std::uintptr_t{2} << 20;
+  const std::uintptr_t edge = (start + large_page - 1) & ~(large_page - 1);
+  const auto buffer = reinterpret_cast<std::uintptr_t>(std::malloc(std::size_t{2} << 20));
+  if (buffer >= edge) {
+    std::puts("on the edge");
+  } else {
+    std::printf("%ju octets short of the edge\n", static_cast<std::uintmax_t>(edge - buffer));
+  }
+  return 0;
+}
