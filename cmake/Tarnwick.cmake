@@ -5,6 +5,10 @@ if(TARNWICK_WERROR)
   list(APPEND TARNWICK_WARNINGS -Werror)
 endif()
 
+# Each function and datum in a section of its own, so that a program links
+# only the code it reaches (see tarnwick_program).
+add_compile_options(-ffunction-sections -fdata-sections)
+
 if(TARNWICK_SANITIZE)
   add_compile_options(-fsanitize=${TARNWICK_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${TARNWICK_SANITIZE})
@@ -118,10 +122,14 @@ endfunction()
 # tarnwick_program(NAME SOURCES ... [DEPS ...])
 # One of the shipped programs: a main over the component libraries, linked
 # statically against them so that nothing is loaded from the bundle at run time.
+# Code it never reaches is left out; a release build ships without a symbol
+# table, as shipped programs do. Every run of a program and every check of a
+# caller's seal reads the whole file.
 function(tarnwick_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TARNWICK_WARNINGS})
+  target_link_options(${name} PRIVATE -Wl,--gc-sections $<$<CONFIG:Release>:-s>)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 endfunction()
