@@ -4,21 +4,15 @@
 #include <memory>
 #include <string>
 
-namespace {
+#include "hosts_testing/sanitizers.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool heap_is_the_sanitizers = true;
-#elif defined(__has_feature)
-constexpr bool heap_is_the_sanitizers = __has_feature(address_sanitizer);
-#else
-constexpr bool heap_is_the_sanitizers = false;
-#endif
+namespace {
 
 // The heap's huge pages begin at its first huge-page edge; the run's first
 // large buffer (a sets file of megabytes, read whole) must not start short
 // of it, where it would be touched a small page at a time.
 TEST(ToolMemory, TheFirstLargeBufferStartsOnAHugePageEdge) {
-  if (heap_is_the_sanitizers) GTEST_SKIP() << "the sanitizers' allocator keeps no heap of its own";
+  if (hosts_testing::heap_is_the_sanitizers) GTEST_SKIP() << "the sanitizers' allocator keeps no heap of its own";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen("'" HEAP_PROBE_PROGRAM "'", "r"), ::pclose);
   ASSERT_TRUE(pipe);
   char line[256] = {};

@@ -5,22 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "hosts_helper/helper.hpp"
+#include "hosts_testing/sanitizers.hpp"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool heap_is_the_sanitizers = true;
-#elif defined(__has_feature)
-constexpr bool heap_is_the_sanitizers = __has_feature(address_sanitizer);
-#else
-constexpr bool heap_is_the_sanitizers = false;
-#endif
 
 // A hosts file of a million lines is read whole into one buffer of about
 // 44 MB, past the largest size the heap otherwise takes: mapped afresh on
 // every apply, its pages would be touched for the first time every time.
 TEST(HelperProcess, EvenTheLargestBuffersComeFromTheHeapAndStayForTheNext) {
-  if (heap_is_the_sanitizers) GTEST_SKIP() << "the sanitizers' allocator ignores the heap's settings";
+  if (hosts_testing::heap_is_the_sanitizers) GTEST_SKIP() << "the sanitizers' allocator ignores the heap's settings";
   hosts_helper::prepare_process();
   constexpr std::size_t size = std::size_t{64} << 20;
   const auto mapped_before = ::mallinfo2().hblkhd;
