@@ -14,7 +14,6 @@ namespace {
 // More than the largest run needs: a 2 MB sets file, its texts twice over
 // and the request.
 constexpr std::size_t heap_size = std::size_t{32} << 20;
-constexpr std::uintptr_t large_page = std::uintptr_t{2} << 20;
 
 // Held for the whole run, never touched.
 void* volatile short_of_the_edge = nullptr;
@@ -45,7 +44,7 @@ void keep_for_a_short_run() {
   // run's allocations begin on the edge.
   const auto first_free = reinterpret_cast<std::uintptr_t>(std::malloc(1));
   std::free(reinterpret_cast<void*>(first_free));
-  const std::uintptr_t edge = (first_free + large_page - 1) & ~(large_page - 1);
+  const std::uintptr_t edge = hosts_base::large_page_edge_from(first_free);
   constexpr std::uintptr_t chunk_overhead = 4 * sizeof(void*);
   if (edge - first_free > chunk_overhead) short_of_the_edge = std::malloc(edge - first_free - chunk_overhead);
 }

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "hosts_testing/sanitizers.hpp"
+#include "hosts_testing/testing.hpp"
 
 namespace {
 
@@ -13,11 +12,9 @@ namespace {
 // of it, where it would be touched a small page at a time.
 TEST(ToolMemory, TheFirstLargeBufferStartsOnAHugePageEdge) {
   if (hosts_testing::heap_is_the_sanitizers) GTEST_SKIP() << "the sanitizers' allocator keeps no heap of its own";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen("'" HEAP_PROBE_PROGRAM "'", "r"), ::pclose);
-  ASSERT_TRUE(pipe);
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, pipe.get()), nullptr);
-  EXPECT_EQ(std::string(line), "on the edge\n");
+  hosts_testing::TempDir dir;
+  ASSERT_EQ(hosts_testing::run_to_file({HEAP_PROBE_PROGRAM}, dir / "said"), 0);
+  EXPECT_EQ(hosts_testing::read_file(dir / "said"), "on the edge\n");
 }
 
 }  // namespace

@@ -295,12 +295,13 @@ std::expected<std::vector<BlockSet>, NotRead> read_sets_in_pieces(const Fill& fi
       break;
     }
     const std::size_t filled = kept + *got;
-    const auto last_feed = std::string_view(buffer.data(), filled).rfind('\n');
+    // What was kept holds no line feed: only the new octets can end a line.
+    const auto last_feed = std::string_view(buffer.data() + kept, *got).rfind('\n');
     if (last_feed == std::string_view::npos) {
       kept = filled;
       continue;
     }
-    const std::size_t whole = last_feed + 1;
+    const std::size_t whole = kept + last_feed + 1;
     take(std::string_view(buffer.data(), whole));
     if (scan.refused()) return std::unexpected(NotRead{});
     kept = filled - whole;

@@ -9,15 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "hosts_base/pages.hpp"
 #include "hosts_cli/memory.hpp"
 
 int main() {
   hosts_cli::memory::keep_for_a_short_run();
   const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
   const std::uintptr_t start = end - ::mallinfo2().arena;
-  constexpr std::uintptr_t large_page = std::uintptr_t{2} << 20;
-  const std::uintptr_t edge = (start + large_page - 1) & ~(large_page - 1);
-  const auto buffer = reinterpret_cast<std::uintptr_t>(std::malloc(std::size_t{2} << 20));
+  const std::uintptr_t edge = hosts_base::large_page_edge_from(start);
+  const auto buffer = reinterpret_cast<std::uintptr_t>(std::malloc(hosts_base::large_page_octets));
   if (buffer >= edge) {
     std::puts("on the edge");
   } else {

@@ -6,16 +6,11 @@
 #include <expected>
 #include <string>
 
-#include "hosts_base/library.hpp"
-
 namespace hosts_update::libraries {
 
 // Opens both libraries the updater needs and finds every function it calls;
 // the loader's words for the first library or function that is missing.
 // Later calls give the first call's answer.
 std::expected<void, std::string> load();
-
-using hosts_base::library::find;
-using hosts_base::library::open;
 
 }  // namespace hosts_update::libraries

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,39 +10,6 @@
 #include "io.hpp"
 
 namespace service_channel {
-namespace {
-
-// The header and the payload in one gather write, so the payload is never
-// copied behind its header; every octet goes out, never raising SIGPIPE.
-bool send_frame(int fd, std::span<const std::uint8_t> payload, bool has_payload) {
-  const auto header = frame_header(payload.size(), has_payload);
-  iovec parts[2] = {{const_cast<std::uint8_t*>(header.data()), header.size()},
-                    {const_cast<std::uint8_t*>(payload.data()), payload.size()}};
-  std::size_t first = 0;
-  while (first < 2) {
-    msghdr message{};
-    message.msg_iov = parts + first;
-    message.msg_iovlen = 2 - first;
-    const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
-    if (sent < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (sent == 0) return false;
-    auto left = static_cast<std::size_t>(sent);
-    while (first < 2 && left >= parts[first].iov_len) {
-      left -= parts[first].iov_len;
-      ++first;
-    }
-    if (first < 2) {
-      parts[first].iov_base = static_cast<std::uint8_t*>(parts[first].iov_base) + left;
-      parts[first].iov_len -= left;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<Connection> Connection::open(const std::filesystem::path& path) {
   const auto address = io::address_of(path);
@@ -106,7 +72,10 @@ std::optional<Message> Connection::exchange(std::span<const std::uint8_t> payloa
   // The other side would end the connection on such a frame; nothing is sent
   // and the connection stays as it was.
   if (payload.size() > max_frame_bytes) return std::nullopt;
-  if (!send_frame(fd_, payload, has_payload)) {
+  // The header and the payload in one gather write, so the payload is never
+  // copied behind its header.
+  const auto header = frame_header(payload.size(), has_payload);
+  if (!io::send_all(fd_, header, payload)) {
     close();
     return std::nullopt;
   }

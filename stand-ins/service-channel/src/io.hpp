@@ -15,6 +15,9 @@ std::optional<sockaddr_un> address_of(const std::filesystem::path& path);
 
 // Writes every octet, never raising SIGPIPE; false on any failure.
 bool send_all(int fd, std::span<const std::uint8_t> bytes);
+// The same for two pieces one after the other, in one gather write where the
+// socket takes them: a frame's header and its payload as it lies.
+bool send_all(int fd, std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
 
 // Asks the kernel to attach the sender's credentials to every message.
 bool pass_credentials(int fd);
