@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "code_signing/status.hpp"
@@ -124,14 +127,27 @@ TEST_F(CallerCheck, CodeMappedFromAFileOthersCanWriteIsRefused) {
   const fs::path library = dir / "libwritable.so";
   fs::copy_file("/usr/lib/x86_64-linux-gnu/libdl.so.2", library);
   fs::permissions(library, fs::perms(0666));
-  ::setenv("LD_PRELOAD", library.c_str(), 1);
-  Running injected(bundle / "Contents/MacOS/Tarnwick");
-  ::unsetenv("LD_PRELOAD");
+  std::optional<Running> injected;
+  {
+    const hosts_testing::ScopedEnv preload("LD_PRELOAD", library.string());
+    // A sanitized build's program would end at once, its runtime no longer
+    // the first library loaded; told to go on, it runs as the genuine one does.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const hosts_testing::ScopedEnv go_on(
+        "ASAN_OPTIONS", std::string(options != nullptr ? options : "") + ":verify_asan_link_order=0");
+    injected.emplace(bundle / "Contents/MacOS/Tarnwick");
+  }
   // The loader maps it once the program has started.
-  const fs::path maps = fs::path("/proc") / std::to_string(injected.pid()) / "maps";
-  while (hosts_testing::read_file(maps).find(library.string()) == std::string::npos)
+  const fs::path maps = fs::path("/proc") / std::to_string(injected->pid()) / "maps";
+  const auto mapped_yet = [&](const std::string& mapped) {
+    return mapped.find(library.string()) != std::string::npos;
+  };
+  for (std::string mapped = hosts_testing::read_file(maps); !mapped_yet(mapped);
+       mapped = hosts_testing::read_file(maps)) {
+    ASSERT_FALSE(mapped.empty()) << "the program ended before the loader mapped the library";
     std::this_thread::yield();
-  EXPECT_EQ(as_caller(injected), SignatureVerdict(NotOurProgram{status::foreign_code}));
+  }
+  EXPECT_EQ(as_caller(*injected), SignatureVerdict(NotOurProgram{status::foreign_code}));
   // The same program without it.
   Running app(bundle / "Contents/MacOS/Tarnwick");
   EXPECT_EQ(as_caller(app), SignatureVerdict(Satisfied{}));
