@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "hosts_base/text.hpp"
+#include "hosts_ipc/size.hpp"
 
 namespace hosts_client {
 
@@ -24,6 +25,15 @@ Outcome read(const std::optional<hosts_ipc::Bytes>& reply) {
     Outcome operator()(const hosts_ipc::NotUnderstood&) const { return kinds::NotUnderstood{}; }
   };
   return std::visit(Reader{}, *response);
+}
+
+std::optional<Outcome> too_large(std::span<const BlockSet> sets) {
+  const std::size_t octets = hosts_ipc::request_octets(sets);
+  if (octets <= hosts_ipc::largest_request_octets) return std::nullopt;
+  return kinds::Refused{{hosts_ipc::Issue{
+      .set_index = 0,
+      .line_number = 0,
+      .reason = hosts_ipc::request_size_text(octets, hosts_ipc::largest_request_octets)}}};
 }
 
 hosts_ipc::WireSet as_wire(const BlockSet& set) {

@@ -4,6 +4,10 @@
 
 #include <cerrno>
 #include <limits>
+#include <new>
+#include <stdexcept>
+
+#include <fmt/format.h>
 #include <system_error>
 
 #include "hosts_base/io.hpp"
@@ -17,11 +21,16 @@ namespace hosts_config {
 namespace {
 
 // The whole file, following a link (people keep their files elsewhere);
-// none when it does not exist; the system's words otherwise.
+// none when it does not exist; the system's words otherwise, and ours for a
+// file above the cap, which is never read.
 std::expected<std::optional<std::string>, std::string> read_whole(const std::filesystem::path& path) {
-  auto bytes = hosts_base::read_file(path, hosts_base::Links::Follow);
+  auto bytes = hosts_base::read_file(path, hosts_base::Links::Follow, largest_sets_file_octets);
   if (bytes) return std::optional<std::string>{std::move(*bytes)};
   if (bytes.error() == ENOENT) return std::optional<std::string>{};
+  if (bytes.error() == EFBIG) {
+    return std::unexpected(fmt::format("the file is larger than {} octets, more than the helper could ever take",
+                                       largest_sets_file_octets));
+  }
   return std::unexpected(hosts_base::error_text(bytes.error()));
 }
 
@@ -59,13 +68,7 @@ bool may_replace(const std::filesystem::path& path) {
   return there || !std::holds_alternative<refusal::WrittenByNewer>(there.error().reason);
 }
 
-}  // namespace
-
-std::expected<Configuration, Refusal> Configuration::read() {
-  return read_from(hosts_paths::configuration_file());
-}
-
-std::expected<Configuration, Refusal> Configuration::read_from(const std::filesystem::path& path) {
+std::expected<Configuration, Refusal> read_within_memory(const std::filesystem::path& path) {
   auto bytes = read_whole(path);
   if (!bytes) return std::unexpected(Refusal{path, refusal::CannotBeRead{std::move(bytes.error())}});
   if (!*bytes) return Configuration{};
@@ -82,6 +85,24 @@ std::expected<Configuration, Refusal> Configuration::read_from(const std::filesy
   }
   if (!*configuration) return std::unexpected(Refusal{path, std::move(configuration->error())});
   return std::move(**configuration);
+}
+
+}  // namespace
+
+std::expected<Configuration, Refusal> Configuration::read() {
+  return read_from(hosts_paths::configuration_file());
+}
+
+std::expected<Configuration, Refusal> Configuration::read_from(const std::filesystem::path& path) {
+  // A file within the cap can still take more memory to read than there is:
+  // that is a file this run cannot read, not the end of the program.
+  try {
+    return read_within_memory(path);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(Refusal{path, refusal::CannotBeRead{"there is not enough memory to read it"}});
+  } catch (const std::length_error&) {
+    return std::unexpected(Refusal{path, refusal::CannotBeRead{"there is not enough memory to read it"}});
+  }
 }
 
 bool Configuration::write_to(const std::filesystem::path& path) const {

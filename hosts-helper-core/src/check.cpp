@@ -11,6 +11,7 @@
 #include "hosts_core/rendering.hpp"
 #include "hosts_core/scanner.hpp"
 #include "hosts_core/sightings.hpp"
+#include "hosts_ipc/size.hpp"
 
 namespace hosts_helper_core::check {
 
@@ -26,15 +27,7 @@ Issue issue(std::size_t set, std::size_t line, std::string reason) {
 
 // Each line counts with the line end it is written with, so that the limit
 // bounds what is written: empty lines are not free.
-template <typename Set>
-std::size_t request_octets(std::span<const Set> sets) {
-  std::size_t total = 0;
-  for (const auto& set : sets) {
-    total += set.name.size();
-    for (const auto& line : set.lines) total += line.text.size() + 1;
-  }
-  return total;
-}
+using hosts_ipc::request_octets;
 
 // A header line carries the name as it stands apart from its line breaks,
 // so a marker inside the name would reappear in the file.
@@ -100,8 +93,7 @@ std::vector<Issue> issues_of(std::span<const Set> sets, const Limits& limits, Re
 
   const auto octets = request_octets(sets);
   if (octets > limits.request_octets) {
-    return std::vector{issue(
-        0, 0, fmt::format("the request is {} octets and the limit is {}", octets, limits.request_octets))};
+    return std::vector{issue(0, 0, hosts_ipc::request_size_text(octets, limits.request_octets))};
   }
   if (sets.size() > limits.sets) {
     return std::vector{issue(

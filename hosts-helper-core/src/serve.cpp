@@ -37,12 +37,15 @@ void journal(const write::Paths& paths, std::string_view text) {
 
 // A refusal's line, unless the throttle holds it back; the first line after
 // some were held back says how many.
+std::string left_out_line(std::uint64_t left_out) {
+  return fmt::format("{} more refusals to serve were left out", left_out);
+}
+
+// Each text is a kind of its own: its status or its reason.
 void journal_refusal(Shared& shared, std::string_view text) {
-  const auto verdict = shared.refusals.ask(hosts_journal::Throttle::Clock::now());
+  const auto verdict = shared.refusals.ask(text, hosts_journal::Throttle::Clock::now());
   if (!verdict.write) return;
-  if (verdict.left_out > 0) {
-    journal(shared.paths, fmt::format("{} more refusals to serve were left out", verdict.left_out));
-  }
+  if (verdict.left_out > 0) journal(shared.paths, left_out_line(verdict.left_out));
   journal(shared.paths, text);
 }
 
@@ -136,6 +139,10 @@ struct Serving {
 };
 
 }  // namespace
+
+void Shared::journal_left_out(std::uint64_t left_out) const {
+  journal(paths, left_out_line(left_out));
+}
 
 std::filesystem::path journal_file(const write::Paths& paths) {
   return hosts_paths::helper_log_file(paths.store);

@@ -44,7 +44,11 @@ class InFlight {
 channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> shared,
                                                  serve::IdentityCheck check,
                                                  hosts_helper_core::write::Platform& platform) {
-  return [shared = std::move(shared), check = std::move(check), &platform](channel::PeerConnection& peer) {
+  return [shared = std::move(shared), check = std::move(check),
+          &platform](channel::PeerConnection& peer) -> channel::NamedListener::EventHandler {
+    // A process in a namespace of its own may forge the sender of what it
+    // sends: refused before anything it sent is read.
+    if (!serve::admit(*shared, peer.process(), hosts_identity_macos::signature::check_namespaces)) return {};
     // The caller is checked as soon as a message's header is in, so that the
     // body of a caller who is refused is never kept.
     peer.set_screen([shared, check](const std::optional<serve::AuditToken>& token) {
@@ -58,6 +62,7 @@ channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> 
       // Declared first, so it ends last: after the answer is sent and freed.
       InFlight in_flight;
       serve::Bytes answer;
+      bool admitted = false;
       if (remote != nullptr && !remote->screened_out()) {
         // Admitted on its header; the whole message must have come from it.
         const auto token = hosts_transport_macos::caller::audit_token_of(remote);
@@ -67,6 +72,7 @@ channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> 
                                                           : std::span<const std::uint8_t>();
         if (token) {
           in_flight.start();
+          admitted = true;
           answer = serve::serve_admitted(*shared, payload, platform);
         } else {
           serve::admit(*shared, std::nullopt, check);
@@ -74,6 +80,9 @@ channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> 
       }
       auto reply = channel::create_reply(message);
       if (!reply || remote == nullptr) return;
+      // A refused caller's empty answer is its last: the connection ends, so
+      // that refusals keep no slot.
+      if (!admitted) remote->peer().end_after_reply();
       reply->payload = std::move(answer);
       channel::send_message(*remote, *reply);
     };

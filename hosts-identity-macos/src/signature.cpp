@@ -62,6 +62,12 @@ SignatureVerdict check_caller_with_anchor(const code_signing::PublicKey& anchor,
   return validity(code_signing::check_guest(*guest, *either, anchor));
 }
 
+SignatureVerdict check_namespaces(const AuditToken& token) {
+  const std::int32_t status = code_signing::check_namespaces(token);
+  if (status == code_signing::status::no_such_process) return NoSuchCode{status};
+  return validity(status);
+}
+
 SignatureVerdict check_package_with_anchor(const code_signing::PublicKey& anchor,
                                            const std::filesystem::path& bundle,
                                            std::string_view requirement) {

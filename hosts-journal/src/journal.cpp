@@ -11,7 +11,11 @@
 #include <cstdint>
 #include <ctime>
 
+#include <mutex>
+#include <string>
+
 #include "hosts_base/io.hpp"
+#include "hosts_base/walk.hpp"
 
 namespace hosts_journal {
 namespace {
@@ -67,46 +71,70 @@ void echo(std::string_view line) {
   ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
 }
 
-// Creates the folder and every missing ancestor; an existing one is fine.
-// The helper's are exactly 0755, the person's as the mask allows.
-bool make_folders(const std::filesystem::path& folder, Keeper keeper) {
+// Creates the folder and every missing ancestor as the mask allows; an
+// existing one is fine.
+bool make_folders(const std::filesystem::path& folder) {
   if (folder.empty()) return true;
-  if (keeper == Keeper::Helper) {
-    // The helper's folders are root's; one that is a link leads elsewhere.
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
-    return hosts_base::make_folders(folder, 0755).has_value();
-  }
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   return !error;
 }
 
-int open_for_appending(const std::filesystem::path& file, Keeper keeper) {
-  if (keeper == Keeper::Person) return ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+// The helper's folder, reached from / through no link; made (exactly 0755)
+// when missing.
+hosts_base::Fd helper_folder(const std::filesystem::path& folder) {
+  auto opened = hosts_base::open_folder_without_links(folder);
+  if (!opened && opened.error() == ENOENT && hosts_base::make_folders(folder, 0755)) {
+    opened = hosts_base::open_folder_without_links(folder);
+  }
+  return opened ? std::move(*opened) : hosts_base::Fd();
+}
+
+// The helper's journal in its folder, as a file of its own: a name that is a
+// second link to some other file is dropped and the journal started afresh.
+hosts_base::Fd helper_journal(int folder, const std::string& name) {
   constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = ::open(file.c_str(), flags | O_CREAT | O_EXCL, 0644);
-    if (fd >= 0) {
-      ::fchmod(fd, 0644);
+    hosts_base::Fd fd(::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL, 0644));
+    if (fd) {
+      ::fchmod(fd.get(), 0644);
       return fd;
     }
-    if (errno != EEXIST) return -1;
-    fd = ::open(file.c_str(), flags);
-    if (fd < 0) return -1;
+    if (errno != EEXIST) return hosts_base::Fd();
+    fd = hosts_base::Fd(::openat(folder, name.c_str(), flags));
+    if (!fd) return hosts_base::Fd();
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      ::close(fd);
-      return -1;
-    }
-    if (static_cast<std::size_t>(info.st_size) < helper_journal_octets) return fd;
-    ::close(fd);
-    // Full: moved aside, and a fresh file made on the next attempt.
-    std::filesystem::path aside = file;
-    aside += ".1";
-    if (::rename(file.c_str(), aside.c_str()) != 0) return -1;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return hosts_base::Fd();
+    if (info.st_nlink == 1) return fd;
+    if (::unlinkat(folder, name.c_str(), 0) != 0) return hosts_base::Fd();
   }
-  return -1;
+  return hosts_base::Fd();
+}
+
+// One writer at a time: a full journal is moved aside by exactly one of
+// several writers, and nobody writes into the file just moved.
+std::mutex& helper_journal_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void note_for_helper(const std::filesystem::path& file, std::string_view line) {
+  std::lock_guard guard(helper_journal_lock());
+  const hosts_base::Fd folder = helper_folder(file.parent_path());
+  if (!folder) return;
+  const std::string name = file.filename().string();
+  hosts_base::Fd fd = helper_journal(folder.get(), name);
+  if (!fd) return;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return;
+  if (static_cast<std::size_t>(info.st_size) >= helper_journal_octets) {
+    // Full: moved aside, replacing the one before, and started afresh.
+    fd.reset();
+    if (::renameat(folder.get(), name.c_str(), folder.get(), (name + ".1").c_str()) != 0) return;
+    fd = helper_journal(folder.get(), name);
+    if (!fd) return;
+  }
+  hosts_base::write_all(fd.get(), line);
 }
 
 }  // namespace
@@ -127,8 +155,12 @@ std::string stamp() {
 void note(const std::filesystem::path& file, std::string_view text, Keeper keeper) {
   const std::string line = record(text);
   echo(line);
-  if (!make_folders(file.parent_path(), keeper)) return;
-  const hosts_base::Fd fd(open_for_appending(file, keeper));
+  if (keeper == Keeper::Helper) {
+    note_for_helper(file, line);
+    return;
+  }
+  if (!make_folders(file.parent_path())) return;
+  const hosts_base::Fd fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (!fd) return;
   hosts_base::write_all(fd.get(), line);
 }

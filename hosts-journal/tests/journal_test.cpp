@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -196,6 +198,52 @@ TEST(Note, AFullHelperJournalIsMovedAsideOnce) {
   EXPECT_EQ(read_file(dir / "helper.log.1"), full);
 }
 
+TEST(Note, HelperJournalIsNeverReachedThroughALinkOnTheWay) {
+  TempDir dir;
+  CapturedStderr err(dir / "stderr");
+  std::filesystem::create_directories(dir / "elsewhere" / "store");
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "db");
+  hosts_journal::note(dir / "db" / "store" / "helper.log", "planted", hosts_journal::Keeper::Helper);
+  hosts_journal::note(dir / "db" / "fresh" / "helper.log", "planted", hosts_journal::Keeper::Helper);
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere" / "store" / "helper.log"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere" / "fresh"));
+}
+
+TEST(Note, HelperJournalIsNeverAppendedThroughASecondHardLink) {
+  TempDir dir;
+  CapturedStderr err(dir / "stderr");
+  hosts_testing::write_file(dir / "precious", "precious\n");
+  std::filesystem::create_directories(dir / "store");
+  std::filesystem::create_hard_link(dir / "precious", dir / "store" / "helper.log");
+  hosts_journal::note(dir / "store" / "helper.log", "fresh", hosts_journal::Keeper::Helper);
+  EXPECT_EQ(read_file(dir / "precious"), "precious\n");
+  const std::string journal = read_file(dir / "store" / "helper.log");
+  EXPECT_TRUE(journal.ends_with(" fresh\n") && lines_of(journal).size() == 1) << journal;
+}
+
+TEST(Note, RefusalsAtOnceNearTheLimitAreAllKeptAndTheEarlierFileSurvives) {
+  for (int round = 0; round < 15; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    CapturedStderr err(dir / "stderr");
+    const auto file = dir / "helper.log";
+    const std::string earlier = "earlier\n" + std::string(hosts_journal::helper_journal_octets - 108, 'x') + "\n";
+    hosts_testing::write_file(file, earlier);
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 20; ++i)
+      writers.emplace_back(
+          [&, i] { hosts_journal::note(file, "refusal " + std::to_string(i), hosts_journal::Keeper::Helper); });
+    for (auto& writer : writers) writer.join();
+    const std::string now = read_file(file);
+    const std::string aside = read_file(dir / "helper.log.1");
+    EXPECT_TRUE(aside.starts_with(earlier)) << "the earlier file was overwritten";
+    for (int i = 0; i < 20; ++i) {
+      const std::string line = " refusal " + std::to_string(i) + "\n";
+      EXPECT_EQ((now.find(line) != std::string::npos) + (aside.find(line) != std::string::npos), 1) << line;
+    }
+  }
+}
+
 TEST(Note, LinesFromManyThreadsStayWhole) {
   TempDir dir;
   CapturedStderr err(dir / "stderr");
@@ -283,4 +331,43 @@ TEST(Throttle, ABurstThenOneAnIntervalWithTheCountOfThoseLeftOut) {
   // A long quiet time fills the burst again, and no more.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(at(60'000).left_out, 0u);
   EXPECT_FALSE(at(60'000).write);
+}
+
+TEST(Throttle, TheFirstOfEachKindInAnIntervalIsAlwaysWritten) {
+  using Clock = hosts_journal::Throttle::Clock;
+  hosts_journal::Throttle throttle(3, std::chrono::seconds(1));
+  const Clock::time_point start{};
+  for (int i = 0; i < 100; ++i) throttle.ask("flood", start + std::chrono::milliseconds(i));
+  // The burst is spent on the flood; a rare kind still gets through, once.
+  const auto rare = throttle.ask("rare", start + std::chrono::milliseconds(100));
+  EXPECT_TRUE(rare.write);
+  EXPECT_EQ(rare.left_out, 97u);
+  EXPECT_FALSE(throttle.ask("rare", start + std::chrono::milliseconds(200)).write);
+  EXPECT_FALSE(throttle.ask("flood", start + std::chrono::milliseconds(900)).write);
+  EXPECT_TRUE(throttle.ask("rare", start + std::chrono::milliseconds(1100)).write);
+}
+
+TEST(Throttle, WhatWasHeldBackIsCountedAfterAQuietInterval) {
+  using Clock = hosts_journal::Throttle::Clock;
+  {
+    hosts_journal::Throttle throttle(1, std::chrono::seconds(1));
+    const Clock::time_point start{};
+    throttle.ask(start);
+    for (int i = 0; i < 4; ++i) throttle.ask(start + std::chrono::milliseconds(100 * i));
+    EXPECT_EQ(throttle.quiet_since(start + std::chrono::milliseconds(1200)), 0u) << "not quiet for long enough";
+    EXPECT_EQ(throttle.quiet_since(start + std::chrono::milliseconds(1300)), 4u);
+    EXPECT_EQ(throttle.quiet_since(start + std::chrono::milliseconds(5000)), 0u) << "counted once";
+  }
+  // With a report, its own thread says it without another record coming.
+  std::mutex lock;
+  std::condition_variable reported;
+  std::uint64_t counted = 0;
+  hosts_journal::Throttle throttle(1, std::chrono::milliseconds(200), [&](std::uint64_t left_out) {
+    std::lock_guard guard(lock);
+    counted += left_out;
+    reported.notify_all();
+  });
+  for (int i = 0; i < 6; ++i) throttle.ask("same", Clock::now());
+  std::unique_lock guard(lock);
+  EXPECT_TRUE(reported.wait_for(guard, std::chrono::seconds(10), [&] { return counted == 5; })) << counted;
 }

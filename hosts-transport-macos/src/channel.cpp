@@ -62,12 +62,16 @@ namespace {
 
 std::optional<code_signing::AuditToken> token_for(const service_channel::Peer& peer, bool from_peer) {
   if (!from_peer) return std::nullopt;
+  return PeerConnection::pinned(peer);
+}
+
+}  // namespace
+
+code_signing::AuditToken PeerConnection::pinned(const service_channel::Peer& peer) {
   const auto& seen = peer.credentials();
   return code_signing::AuditToken{
       .pid = seen.pid, .uid = seen.uid, .gid = seen.gid, .pidfd = peer.pidfd(), .image = peer.image()};
 }
-
-}  // namespace
 
 NamedListener::NamedListener(service_channel::Listener listener, PeerHandler on_peer)
     : listener_(std::make_unique<service_channel::Listener>(std::move(listener))),
@@ -94,6 +98,8 @@ void NamedListener::run_until_stopped() {
     // The connection's own view and its handler live as long as it is served.
     auto connection = std::make_shared<PeerConnection>(peer);
     auto handler = std::make_shared<EventHandler>(on_peer_(*connection));
+    // Refused as it came: closed before the go-ahead.
+    if (!*handler) return {};
     return [connection, handler](service_channel::Peer& from, service_channel::Event& event) {
       if (!*handler) return;
       if (auto* arriving = std::get_if<service_channel::Arriving>(&event)) {

@@ -50,6 +50,11 @@ Outcome read(const std::optional<hosts_ipc::Bytes>& reply);
 
 hosts_ipc::WireSet as_wire(const BlockSet& set);
 
+// Refused here, in the helper's own words, when the helper would refuse the
+// sets for their size: such a request is never sent, so it is never told as
+// one the helper did not answer, nor can it outgrow a frame.
+std::optional<Outcome> too_large(std::span<const BlockSet> sets);
+
 template <Transport T>
 struct Switching {
   std::vector<BlockSet> in_force;
@@ -60,6 +65,7 @@ struct Switching {
   // when the helper wrote them or already had them.
   Outcome press(std::vector<BlockSet> wanted) {
     if (wanted == in_force) return hosts_ipc::outcome::kinds::Unchanged{};
+    if (auto refused = too_large(wanted)) return std::move(*refused);
     Outcome outcome = read(transport.ask(hosts_ipc::encode_apply(wanted)));
     if (took_effect(outcome)) in_force = std::move(wanted);
     flush_after(outcome);
@@ -105,7 +111,8 @@ struct Switching {
     bool changed = false;
     for (std::size_t i = 0; i < lines.size(); ++i) changed = changed || before[i] != lines[i].on;
     if (!changed) return hosts_ipc::outcome::kinds::Unchanged{};
-    Outcome outcome = read(transport.ask(hosts_ipc::encode_apply(in_force)));
+    std::optional<Outcome> refused = too_large(in_force);
+    Outcome outcome = refused ? std::move(*refused) : read(transport.ask(hosts_ipc::encode_apply(in_force)));
     if (!took_effect(outcome)) {
       for (std::size_t i = 0; i < lines.size(); ++i) lines[i].on = before[i];
     }

@@ -97,6 +97,12 @@ struct OnDisk {
   std::vector<DiskSet> sets;
 };
 
+// The largest sets file that is read; a larger one is refused unread. The
+// helper takes at most a mebibyte of names and line texts, which the
+// writer's layout makes at most about 33 MB (a million empty lines of 31
+// octets); half as much again is room for comments and a layout by hand.
+inline constexpr std::size_t largest_sets_file_octets = 48 * 1024 * 1024;
+
 struct Configuration {
   std::vector<ConfiguredSet> sets;  // in file order
   std::uint64_t highest_id = 0;     // the largest identifier issued so far

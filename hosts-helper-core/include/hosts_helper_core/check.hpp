@@ -14,6 +14,7 @@
 #include "hosts_core/block.hpp"
 #include "hosts_core/rendering.hpp"
 #include "hosts_ipc/messages.hpp"
+#include "hosts_ipc/size.hpp"
 
 namespace hosts_helper_core::check {
 
@@ -24,7 +25,8 @@ struct Limits {
 };
 
 // The limits the helper serves with.
-inline constexpr Limits helper_limits{.request_octets = 1'048'576, .sets = 256, .name_octets = 256};
+inline constexpr Limits helper_limits{
+    .request_octets = hosts_ipc::largest_request_octets, .sets = 256, .name_octets = 256};
 
 // The sets as they are to be written, names and lines unchanged and in order,
 // or every issue found, in the order found.

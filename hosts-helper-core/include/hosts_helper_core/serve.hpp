@@ -54,8 +54,14 @@ struct Shared {
   // request ended by a fatal error while it held the lock.
   bool serving = false;
   // Refusals come from anyone and cost nothing to send; their journal lines
-  // are held to a burst and then one a second.
-  hosts_journal::Throttle refusals{20, std::chrono::seconds(1)};
+  // are held to a burst and then one a second, the first of each kind in a
+  // second always written; those left out are counted after a quiet second.
+  hosts_journal::Throttle refusals{20, std::chrono::seconds(1), [this](std::uint64_t left_out) {
+                                     journal_left_out(left_out);
+                                   }};
+
+ private:
+  void journal_left_out(std::uint64_t left_out) const;
 };
 
 // The helper's journal file for these paths: helper.log in the store.

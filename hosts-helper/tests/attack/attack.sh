@@ -82,11 +82,10 @@ ask_then_become_the_tool() {
   return 1
 }
 
-if [ "$scenario" = old-kernel ]; then
-  "$tools/old_kernel" "$programs/TarnwickHelper" 2>"$out/helper.stderr" &
-else
-  "$programs/TarnwickHelper" 2>"$out/helper.stderr" &
-fi
+case $scenario in
+  old-kernel*) "$tools/old_kernel" "$programs/TarnwickHelper" 2>"$out/helper.stderr" & ;;
+  *) "$programs/TarnwickHelper" 2>"$out/helper.stderr" & ;;
+esac
 helper=$!
 wait_for test -S "$socket"
 
@@ -178,6 +177,45 @@ case $scenario in
     code=0
     wait "$reused" || code=$?
     echo "$code" >"$out/reused.code"
+    ;;
+  churn)
+    # Two users keep their share of the slots each, closing and opening
+    # connections as fast as they can; a third user, and each of the two,
+    # ask through the genuine tool meanwhile.
+    as_second="setpriv --reuid=65533 --regid=65533 --clear-groups -- env HOME=$work/home"
+    as_third="setpriv --reuid=65532 --regid=65532 --clear-groups -- env HOME=$work/home"
+    $nobody "$tools/intruder" churn "$socket" 32 >"$out/churn-first.out" &
+    first=$!
+    $as_second "$tools/intruder" churn "$socket" 32 >"$out/churn-second.out" &
+    second=$!
+    wait_for has_line "$out/churn-first.out" full
+    wait_for has_line "$out/churn-second.out" full
+    for round in 1 2 3 4 5 6 7 8 9 10; do
+      step "third-$round" $as_third "$tool" on Dev
+    done
+    step first-user $nobody "$tool" on Dev
+    step second-user $as_second "$tool" on Dev
+    kill "$first" "$second"
+    wait "$first" "$second" || true
+    ;;
+  namespace | old-kernel-namespace)
+    # The genuine tool, started by an attacker who is root of a user and a
+    # process namespace of its own, connects while the helper is held still;
+    # the attacker stops it and speaks on its connection once the helper
+    # goes on.
+    for mode in plain forged; do
+      kill -STOP "$helper"
+      wait_for is_stopped "$helper"
+      $nobody "$tools/intruder" namespace "$socket" "$mode" "$tool" on Dev >"$out/$mode.out" 2>"$out/$mode.err" &
+      attacker=$!
+      stopped_or_gone() { has_line "$out/$mode.out" stopped || is_gone "$attacker"; }
+      wait_for stopped_or_gone
+      kill -CONT "$helper"
+      code=0
+      wait "$attacker" || code=$?
+      echo "$code" >"$out/$mode.code"
+      cp /etc/hosts "$out/hosts-after-$mode"
+    done
     ;;
   *)
     echo "no scenario $scenario" >&2

@@ -101,6 +101,19 @@ class Attack : public ::testing::Test {
               file->render({BlockSet{"Dev", {BlockLine{"127.0.0.1 api.example.test", true}}}}));
   }
 
+  // Root of a user and a process namespace of its own may write the genuine
+  // tool's process number into what it sends on the tool's connection.
+  void expect_no_takeover() {
+    for (const std::string mode : {"plain", "forged"}) {
+      SCOPED_TRACE(mode);
+      EXPECT_EQ(said(mode + ".code"), "0\n") << said(mode + ".err");
+      EXPECT_EQ(said(mode + ".out"), "stopped\nclosed\n") << said(mode + ".err");
+      EXPECT_EQ(said("hosts-after-" + mode).find("intruder.test"), std::string::npos);
+    }
+    EXPECT_NE(journal().find("refused to serve: NotOurProgram(-68015)"), std::string::npos)
+        << journal();
+  }
+
   hosts_testing::TempDir work_;
   std::string machine_hosts_;
 };
@@ -121,6 +134,17 @@ class Watch {
   int fd_;
 };
 
+TEST_F(Attack, TwoUsersChurningTheirSharesOfTheSlotsKeepNoThirdUserOut) {
+  stage("churn");
+  for (int round = 1; round <= 10; ++round) {
+    const std::string step = "third-" + std::to_string(round);
+    EXPECT_EQ(code(step), 0) << said(step + ".err");
+  }
+  EXPECT_EQ(code("first-user"), 0) << said("first-user.err");
+  EXPECT_EQ(code("second-user"), 0) << said("second-user.err");
+  expect_standing();
+}
+
 TEST_F(Attack, ARefusalTooLargeForOneAnswerNeitherStopsTheHelperNorFails) {
   // 300,000 switched-on lines "x", each refused: more issues than one answer holds.
   write_sets(work_ / "home-big", "Big", std::vector<std::string>(300'000, "x"));
@@ -133,9 +157,12 @@ TEST_F(Attack, ARefusalTooLargeForOneAnswerNeitherStopsTheHelperNorFails) {
 
 TEST_F(Attack, ConnectionsHeldOpenByOneUserKeepNoOtherUserOut) {
   stage("connections");
-  // One user gets half the slots, and a second batch of theirs none.
-  EXPECT_EQ(said("idle.out"), "admitted 32\nclosed\n");
-  EXPECT_EQ(said("stall.out"), "admitted 0\nclosed\n");
+  // Past their half of the slots, each new connection of a user closes that
+  // user's oldest one that waits, and none that is in the middle of a frame.
+  EXPECT_EQ(said("idle.out"), "admitted 64\nclosed\n");
+  const std::string stalled = said("stall.out");
+  ASSERT_TRUE(stalled.starts_with("admitted ") && stalled.ends_with("\nclosed\n")) << stalled;
+  EXPECT_GE(std::stoi(stalled.substr(9)), 32);
   EXPECT_EQ(code("other-user"), 0) << said("other-user.err");
   expect_standing();
 }
@@ -242,6 +269,18 @@ TEST_F(Attack, OnAKernelWithoutPeerPidfdsARecycledProcessNumberSpeaksForNobody) 
       << "the genuine tool did not get the dead connector's number";
   // The tool's own ask is served; the connector's never is.
   EXPECT_EQ(code("reused"), 0) << said("reused.err");
+  expect_standing();
+}
+
+TEST_F(Attack, AGenuineToolInANamespaceOfTheAttackersSpeaksForNobody) {
+  stage("namespace");
+  expect_no_takeover();
+  expect_standing();
+}
+
+TEST_F(Attack, OnAKernelWithoutPeerPidfdsAGenuineToolInANamespaceOfTheAttackersSpeaksForNobody) {
+  stage("old-kernel-namespace");
+  expect_no_takeover();
   expect_standing();
 }
 

@@ -42,6 +42,12 @@ SignatureVerdict check(const AuditToken& token, std::string_view requirement);
 // command-line tool's, in one look at the process and its bundle.
 SignatureVerdict check_caller(const AuditToken& token);
 
+// Whether the process the token names lives in the helper's own user and
+// process namespaces: Satisfied, else NotOurProgram(-68015), or NoSuchCode
+// once it is gone. Asked of a connection's pinned process before anything
+// it sent is read.
+SignatureVerdict check_namespaces(const AuditToken& token);
+
 // Checks a bundle on disk strictly against the requirement text.
 SignatureVerdict check_package(const std::filesystem::path& bundle, std::string_view requirement);
 

@@ -17,8 +17,10 @@ enum class Keeper {
   // process umask.
   Person,
   // The privileged helper: folders exactly 0755 and the file exactly 0644
-  // whatever the umask, neither ever reached through a symbolic link, and the
-  // file bounded in size (below).
+  // whatever the umask, reached from / through no symbolic link, never
+  // appended through a second hard link (such a name is dropped and the
+  // journal started afresh), and the file bounded in size (below). One
+  // writer of the process at a time.
   Helper,
 };
 

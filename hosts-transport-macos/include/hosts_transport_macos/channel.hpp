@@ -100,6 +100,10 @@ class PeerConnection {
   // The audit token of the message in hand: none when the kernel's
   // credentials for it are not those of the connection's process.
   const std::optional<code_signing::AuditToken>& audit_token() const { return token_; }
+  // The process that opened the connection, as it was pinned, whatever has
+  // arrived from it.
+  code_signing::AuditToken process() const { return pinned(peer_); }
+  static code_signing::AuditToken pinned(const service_channel::Peer& peer);
   // True when the screen did not want the body of the message in hand, which
   // then arrives without a payload.
   bool screened_out() const { return screened_out_; }
@@ -133,7 +137,8 @@ bool send_message(const PeerConnection& connection, const Dictionary& message);
 
 // Listens on the helper's channel. Each new connection gets an event handler
 // from `on_peer`; its events arrive one at a time, different connections in
-// parallel.
+// parallel. An empty handler refuses the connection before anything it sent
+// is read.
 class NamedListener {
  public:
   using EventHandler = std::function<void(const Object* event)>;

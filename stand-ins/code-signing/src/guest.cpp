@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -152,11 +153,23 @@ bool mapping_is_trusted(std::string_view line, const struct stat& executable) {
   return is_the_mapped_file(file) && S_ISREG(file.st_mode) && file.st_uid == 0 && (file.st_mode & 022) == 0;
 }
 
+// The pages of a mapping that the kernel did not read from its file: written
+// to since (copy-on-write), resident or swapped out. Code that holds any
+// was put there by the process, whatever file the mapping names.
+bool holds_own_pages(std::string_view key, std::string_view value) {
+  if (key != "Anonymous:" && key != "Swap:") return false;
+  std::string_view rest = value;
+  const std::string_view amount = next_field(rest);
+  return amount != "0";
+}
+
 bool maps_only_trusted_code(const Guest& guest) {
   struct stat executable {};
   if (::fstat(guest.executable.get(), &executable) != 0) return false;
-  const std::string maps = read_small_at(guest.process.get(), "maps");
+  // smaps: each mapping's maps line, then lines of "Key: value" about it.
+  const std::string maps = read_small_at(guest.process.get(), "smaps");
   if (maps.empty()) return false;
+  bool executable_mapping = false;
   std::size_t start = 0;
   while (start < maps.size()) {
     std::size_t end = maps.find('\n', start);
@@ -164,15 +177,54 @@ bool maps_only_trusted_code(const Guest& guest) {
     const std::string_view line(maps.data() + start, end - start);
     start = end + 1;
     std::string_view rest = line;
-    next_field(rest);
+    const std::string_view first = next_field(rest);
+    if (first.ends_with(':')) {
+      if (executable_mapping && holds_own_pages(first, rest)) return false;
+      continue;
+    }
     const std::string_view permissions = next_field(rest);
-    if (permissions.size() < 3 || permissions[2] != 'x') continue;
-    if (!mapping_is_trusted(line, executable)) return false;
+    executable_mapping = permissions.size() >= 3 && permissions[2] == 'x';
+    if (executable_mapping && !mapping_is_trusted(line, executable)) return false;
   }
   return true;
 }
 
+// Asks a pidfd for a namespace of its process (kernels from 6.11 on).
+constexpr unsigned long pidfd_pid_namespace = _IO(0xFF, 5);
+constexpr unsigned long pidfd_user_namespace = _IO(0xFF, 9);
+
 }  // namespace
+
+std::int32_t check_namespaces(const AuditToken& token) {
+  if (token.pid <= 0 || token.pidfd < 0) return status::no_such_process;
+  struct Kind {
+    const char* name;
+    unsigned long request;
+  };
+  static constexpr Kind kinds[] = {{"pid", pidfd_pid_namespace}, {"user", pidfd_user_namespace}};
+  UniqueFd process;
+  for (const Kind& kind : kinds) {
+    const std::string name = std::string("ns/") + kind.name;
+    struct stat own {};
+    if (::stat(("/proc/self/" + name).c_str(), &own) != 0) return status::foreign_namespace;
+    struct stat theirs {};
+    const UniqueFd asked(::ioctl(token.pidfd, kind.request, 0));
+    if (asked) {
+      if (::fstat(asked.get(), &theirs) != 0) return status::foreign_namespace;
+    } else if (errno == ESRCH) {
+      return status::no_such_process;
+    } else {
+      // A kernel that does not answer it: the /proc folder, opened before the
+      // pidfd is asked whether its process still lives.
+      if (!process) process = UniqueFd(::open(("/proc/" + std::to_string(token.pid)).c_str(),
+                                              O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!process || ::fstatat(process.get(), name.c_str(), &theirs, 0) != 0) return status::no_such_process;
+    }
+    if (theirs.st_ino != own.st_ino || theirs.st_dev != own.st_dev) return status::foreign_namespace;
+  }
+  if (process && !still_the_process(token)) return status::no_such_process;
+  return status::ok;
+}
 
 std::expected<Guest, std::int32_t> guest_of(const AuditToken& token) {
   if (token.pid <= 0 || token.pidfd < 0) return std::unexpected(status::no_such_process);
@@ -195,6 +247,7 @@ std::int32_t check_guest(const Guest& guest, std::span<const Requirement> requir
   const auto bundle_path = bundle_of_executable(guest.path);
   if (!bundle_path) return status::not_in_a_bundle;
   // The process as it runs, before anything on disk.
+  if (const std::int32_t where = check_namespaces(guest.token); where != status::ok) return where;
   if (traced(guest.process.get())) return status::being_traced;
   if (!maps_only_trusted_code(guest)) return status::foreign_code;
   auto bundle_fd = open_bundle(*bundle_path);

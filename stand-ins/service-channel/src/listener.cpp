@@ -132,9 +132,102 @@ int milliseconds_until(Clock::time_point deadline) {
   return left.count() <= 0 ? 0 : static_cast<int>(left.count());
 }
 
+// The connections being served, in all and per user. When every slot is
+// taken, a user who holds fewer than the user holding the most gets a slot
+// by closing that user's oldest connection that waits between frames, and a
+// user who holds none always gets one: nobody can keep another user out. A
+// user at their own share closes their own oldest waiting connection.
+class Slots {
+ public:
+  struct Slot {
+    uid_t user;
+    int fd;
+    bool busy = false;     // within a frame, or its reply
+    bool evicted = false;  // closed to make room; no longer counted
+  };
+  using Handle = std::list<Slot>::iterator;
+
+  explicit Slots(const ListenerOptions& options) : options_(options) {}
+
+  std::optional<Handle> take(uid_t user, int fd) {
+    std::lock_guard guard(lock_);
+    // A user at their share makes room among their own connections: a
+    // connection of theirs left waiting does not keep their next one out.
+    if (count_of(user) >= options_.max_per_user && !evict_oldest_of(user)) return std::nullopt;
+    const std::size_t mine = count_of(user);
+    if (active_ >= options_.max_connections && !make_room(mine)) {
+      // Nothing to close: every connection is in the middle of a frame, which
+      // ends within the stall time. A user who holds none is still admitted,
+      // up to twice the slots in all.
+      if (mine > 0 || active_ >= 2 * options_.max_connections) return std::nullopt;
+    }
+    ++active_;
+    ++per_user_[user];
+    return slots_.insert(slots_.end(), Slot{.user = user, .fd = fd});
+  }
+
+  // The connection starts a frame: false once it has been closed to make room.
+  bool start(Handle slot) {
+    std::lock_guard guard(lock_);
+    if (slot->evicted) return false;
+    slot->busy = true;
+    return true;
+  }
+  void rest(Handle slot) {
+    std::lock_guard guard(lock_);
+    slot->busy = false;
+  }
+
+  // Called before the connection's descriptor is closed, so that no
+  // eviction reaches a descriptor number that has been given out again.
+  void give(Handle slot) {
+    std::lock_guard guard(lock_);
+    if (!slot->evicted) uncount(slot->user);
+    slots_.erase(slot);
+  }
+
+ private:
+  std::size_t count_of(uid_t user) const {
+    const auto found = per_user_.find(user);
+    return found == per_user_.end() ? 0 : found->second;
+  }
+  void uncount(uid_t user) {
+    --active_;
+    if (--per_user_[user] == 0) per_user_.erase(user);
+  }
+
+  // Closes the oldest resting connection of the user holding the most, among
+  // the users who hold more than `mine`.
+  bool make_room(std::size_t mine) {
+    std::vector<std::pair<std::size_t, uid_t>> users;
+    for (const auto& [user, count] : per_user_)
+      if (count > mine) users.emplace_back(count, user);
+    std::sort(users.begin(), users.end(), std::greater<>());
+    return std::any_of(users.begin(), users.end(), [&](const auto& held) { return evict_oldest_of(held.second); });
+  }
+
+  bool evict_oldest_of(uid_t user) {
+    for (Slot& slot : slots_) {
+      if (slot.user != user || slot.busy || slot.evicted) continue;
+      slot.evicted = true;
+      uncount(user);
+      // Wakes its thread, which ends the connection as a closed one.
+      ::shutdown(slot.fd, SHUT_RDWR);
+      return true;
+    }
+    return false;
+  }
+
+  const ListenerOptions& options_;
+  std::mutex lock_;
+  std::list<Slot> slots_;  // oldest first
+  std::size_t active_ = 0;
+  std::map<uid_t, std::size_t> per_user_;
+};
+
 // Serves one connection until it ends or the listener stops.
 void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& options,
-                      const Listener::Handler& handler) {
+                      const Listener::Handler& handler, Slots& slots, Slots::Handle slot) {
   // Headers and skipped bodies pass through here, on the thread's own stack
   // and never cleared first, so that only what reads fill is touched.
   constexpr std::size_t capacity = 64 * 1024;
@@ -151,6 +244,7 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
     const int timeout_ms = milliseconds_until(starting ? idle_until : deadline);
     if (timeout_ms == 0 && !starting) break;
     if (wait_for(fd, stop_fd, timeout_ms) != Wait::Ready) break;
+    if (starting && !slots.start(slot)) break;
     // No read goes further than the frame in hand lacks, so none holds
     // octets of the next frame, and a kept body is read straight into its
     // message.
@@ -187,8 +281,11 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
       vouched = true;
       peer.expect_reply();
       handler(peer, event);
-      if (!peer.replied()) break;
+      // A connection whose message was refused is closed: being refused is
+      // no use of a slot.
+      if (!peer.replied() || peer.ending()) break;
       idle_until = Clock::now() + options.idle_timeout;
+      slots.rest(slot);
     }
   }
   Event closed = Closed{};
@@ -211,6 +308,10 @@ Peer::~Peer() {
   if (image_ >= 0) ::close(image_);
 }
 
+void Peer::end_after_reply() {
+  ending_ = true;
+}
+
 bool Peer::send(const Message& reply) {
   if (replied_) return false;
   // Too large to send: left unreplied, which ends the connection.
@@ -230,27 +331,7 @@ struct Listener::State {
   int listen_fd = -1;
   int stop_fd = -1;
   std::list<Worker> workers;
-  // Connections being served, in all and per user.
-  std::mutex slots_lock;
-  std::size_t active = 0;
-  std::map<uid_t, std::size_t> per_user;
-
-  bool take_slot(uid_t user) {
-    std::lock_guard guard(slots_lock);
-    auto& mine = per_user[user];
-    if (active >= options.max_connections || mine >= options.max_per_user) {
-      if (mine == 0) per_user.erase(user);
-      return false;
-    }
-    ++mine;
-    ++active;
-    return true;
-  }
-  void give_slot(uid_t user) {
-    std::lock_guard guard(slots_lock);
-    --active;
-    if (--per_user[user] == 0) per_user.erase(user);
-  }
+  Slots slots{options};
 
   ~State() {
     if (listen_fd >= 0) {
@@ -366,27 +447,39 @@ void Listener::serve(const ConnectionHandler& on_connection) {
     }
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || !state.take_slot(peer.uid)) {
+    const auto slot = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
+                          ? state.slots.take(peer.uid, fd)
+                          : std::nullopt;
+    if (!slot) {
       ::close(fd);
       continue;
     }
     io::pass_credentials(fd);
     auto done = std::make_shared<std::atomic<bool>>(false);
     const Credentials credentials{.pid = peer.pid, .uid = peer.uid, .gid = peer.gid};
-    std::thread thread([&state, &on_connection, fd, credentials, done] {
+    std::thread thread([&state, &on_connection, fd, credentials, done, slot = *slot] {
       {
         const int pidfd = pin_process(fd, credentials.pid);
         const int image = pin_image(credentials.pid, pidfd);
         Peer connection(fd, credentials, pidfd, image, state.options.stall_timeout);
-        // Only what is sent after the pin counts: a client that did not wait
-        // for the go-ahead is refused whole.
-        const std::uint8_t go[] = {go_ahead};
-        if (nothing_sent_yet(fd) && io::send_all(fd, go)) {
-          const Handler handler = on_connection(connection);
-          serve_connection(connection, fd, state.stop_fd, state.options, handler);
+        // The pinned process is looked at before anything it sent is read; a
+        // connection without a handler is closed with no go-ahead.
+        const Handler handler = on_connection(connection);
+        if (handler && !nothing_sent_yet(fd)) {
+          // Sent before it was pinned, so nobody can vouch for it: refused
+          // whole, unread, as a message from nobody would be.
+          Event arriving = Arriving{.from_peer = false, .length = 0, .wanted = false};
+          handler(connection, arriving);
+          Event closed = Closed{};
+          handler(connection, closed);
+        } else if (handler) {
+          // Only what is sent after the go-ahead counts.
+          const std::uint8_t go[] = {go_ahead};
+          if (io::send_all(fd, go))
+            serve_connection(connection, fd, state.stop_fd, state.options, handler, state.slots, slot);
         }
+        state.slots.give(slot);
       }
-      state.give_slot(credentials.uid);
       done->store(true);
     });
     state.workers.push_back({std::move(thread), std::move(done)});

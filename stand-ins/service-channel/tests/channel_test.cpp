@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -351,24 +352,83 @@ TEST(ServiceChannel, AConnectionThatSendsNothingIsClosedAfterItsIdleTime) {
   ::close(once);
 }
 
+// A connection of another user, made by a child process: whether it was
+// served.
+bool served_as(uid_t user, const std::filesystem::path& socket) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
+    auto other = Connection::open(socket);
+    ::_exit(other && other->ask(Message{}) == Message{} ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(ServiceChannel, OneUserHoldsNoMoreThanItsShareOfTheSlots) {
   Served served(
       ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
   auto first = Connection::open(served.path());
   auto second = Connection::open(served.path());
   ASSERT_TRUE(first && second);
-  EXPECT_FALSE(Connection::open(served.path())) << "a third of the same user, with slots to spare";
+  ASSERT_EQ(second->ask(Message{}), Message{});
+  // A third of the same user takes the place of the oldest that waits.
+  auto third = Connection::open(served.path());
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->ask(Message{}), Message{});
+  EXPECT_EQ(first->ask(Message{}), std::nullopt) << "the oldest was closed";
   if (::geteuid() != 0) GTEST_SKIP() << "another user's connection needs root to make";
   std::filesystem::permissions(served.path().parent_path(), std::filesystem::perms(0755));
-  const pid_t child = ::fork();
-  if (child == 0) {
+  EXPECT_TRUE(served_as(65534, served.path())) << "another user was kept out";
+}
+
+TEST(ServiceChannel, WithEverySlotTakenAUserHoldingFewerClosesTheOldestOfTheUserHoldingMost) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other users' connections need root to make";
+  Served served(
+      ListenerOptions{.max_connections = 3, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
+  std::filesystem::permissions(served.path().parent_path(), std::filesystem::perms(0755));
+  auto oldest = Connection::open(served.path());
+  ASSERT_TRUE(oldest);
+  ASSERT_EQ(oldest->ask(Message{}), Message{});
+  // In the middle of a frame: never closed to make room.
+  const int busy = raw_connect(served.path());
+  ASSERT_GE(busy, 0);
+  const Bytes start = {0xFE, 0x00, 0x00, 0x00, 0x09, 0x01, 'a'};
+  ASSERT_EQ(::send(busy, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+  // One slot left: another user's connection takes it and keeps it open.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    auto other = Connection::open(served.path());
-    ::_exit(other && other->ask(Message{}) == Message{} ? 0 : 1);
+    auto kept = Connection::open(served.path());
+    if (!kept || kept->ask(Message{}) != Message{}) ::_exit(1);
+    [[maybe_unused]] const ssize_t said = ::write(ready[1], "k", 1);
+    ::pause();
+    ::_exit(0);
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user was kept out";
+  ::close(ready[1]);
+  char kept = 0;
+  ASSERT_EQ(::read(ready[0], &kept, 1), 1) << "the other user's connection was not served";
+  ::close(ready[0]);
+  // Every slot is taken: a third user, who holds none, is still served, by
+  // closing the oldest waiting connection of the user who holds the most.
+  bool third_served = false;
+  for (int attempt = 0; attempt < 100 && !third_served; ++attempt) {
+    third_served = served_as(65533, served.path());
+    if (!third_served) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(third_served);
+  EXPECT_EQ(oldest->ask(Message{}), std::nullopt) << "the oldest waiting connection of the user holding most";
+  // The busy one is still open: its frame goes on.
+  const Bytes rest(8, 'b');
+  EXPECT_EQ(::send(busy, rest.data(), rest.size(), MSG_NOSIGNAL), static_cast<ssize_t>(rest.size()));
+  std::uint8_t reply[64];
+  EXPECT_GT(::recv(busy, reply, sizeof reply, 0), 0) << "the reply to its frame";
+  ::close(busy);
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
 }
 
 TEST(ServiceChannel, ABodyTheHandlerDoesNotWantIsSkipped) {

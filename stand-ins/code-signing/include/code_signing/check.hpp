@@ -91,7 +91,16 @@ struct Guest {
 // when it was pinned.
 std::expected<Guest, std::int32_t> guest_of(const AuditToken& token);
 
-// The guest as the system would run it: no tracer attached, executable code
+// Whether the pinned process lives in this process's own user and process
+// namespaces: `status::ok`, `status::foreign_namespace`, or
+// `status::no_such_process` once it is gone. Asked of the pidfd itself
+// where the kernel answers that, else of the process's /proc folder while
+// the pidfd vouches that it is still that process's. Whoever is root in a
+// namespace of its own may write any process number of it into the
+// credentials a message carries, so a process in one speaks for nobody.
+std::int32_t check_namespaces(const AuditToken& token);
+
+// The guest as the system would run it: in our own namespaces, no tracer attached, executable code
 // mapped only from its own executable and from root's files that nobody else
 // can write; its bundle verified as above, and the running executable one of
 // the bundle's sealed clients, octet for octet, whose identity meets one of

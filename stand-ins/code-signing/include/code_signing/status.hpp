@@ -24,5 +24,6 @@ inline constexpr std::int32_t unreadable_file = -68011;        // a file could n
 inline constexpr std::int32_t replaced_since_pinned = -68012;  // it ran another program since it was pinned
 inline constexpr std::int32_t being_traced = -68013;           // a debugger or tracer is attached
 inline constexpr std::int32_t foreign_code = -68014;  // runs code from outside its bundle and the system
+inline constexpr std::int32_t foreign_namespace = -68015;  // lives in a user or process namespace not ours
 
 }  // namespace code_signing::status

@@ -9,7 +9,10 @@
 // image); only when nothing has arrived yet does the client get the
 // go-ahead, so nothing it sent before it was pinned is ever taken as its own.
 // Connections that send nothing for `idle_timeout` are closed, and no user
-// may hold more than `max_per_user` of the `max_connections` slots.
+// may hold more than `max_per_user` of the `max_connections` slots. When all
+// are taken, a user holding fewer than another is admitted by closing that
+// other user's oldest connection that waits between frames; a user at their
+// share, by closing their own oldest such connection.
 
 #include <chrono>
 #include <cstddef>
@@ -47,6 +50,10 @@ class Peer {
   // learns at once that no answer is coming.
   bool send(const Message& reply);
 
+  // Closes the connection once the message in hand is replied to.
+  void end_after_reply();
+  bool ending() const { return ending_; }
+
   // Used by the listener around each message.
   void expect_reply() { replied_ = false; }
   bool replied() const { return replied_; }
@@ -54,6 +61,7 @@ class Peer {
  private:
   int fd_;
   bool replied_ = true;
+  bool ending_ = false;
   Credentials credentials_;
   int pidfd_;
   int image_;
@@ -83,7 +91,9 @@ struct Closed {};
 using Event = std::variant<Arriving, Received, Closed>;
 
 struct ListenerOptions {
-  std::size_t max_connections = 64;  // connections beyond this are closed at once
+  // Connections beyond this are closed at once, unless they make room (see
+  // above).
+  std::size_t max_connections = 64;
   // A frame must arrive whole within this time of its first octet, and a
   // reply must be taken within it.
   std::chrono::milliseconds stall_timeout{5000};
@@ -98,8 +108,10 @@ class Listener {
  public:
   // A handler may take the bytes out of the message it is given.
   using Handler = std::function<void(Peer&, Event&)>;
-  // Called once for each new connection; what it returns handles that
-  // connection's events and lives as long as the connection is served.
+  // Called once for each new connection, once its process is pinned and
+  // before the go-ahead; what it returns handles that connection's events and
+  // lives as long as the connection is served. An empty handler refuses the
+  // connection: it is closed without the go-ahead.
   using ConnectionHandler = std::function<Handler(Peer&)>;
 
   // Listens at `path`. A stale socket left there by a listener that is gone
