@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "hosts_cli/entry.hpp"
-#include "hosts_cli/memory.hpp"
 
 int main(int argc, char** argv) {
   // A closed pipe must not end the tool before it exits with its own code.
   std::signal(SIGPIPE, SIG_IGN);
-  hosts_cli::memory::keep_for_a_short_run();
   // The HTTPS client library is loaded and set up by `update` alone, so
   // that every other command starts without it.
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

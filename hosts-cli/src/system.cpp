@@ -1,5 +1,6 @@
 // The seams of the real program.
 
+#include "hosts_cli/memory.hpp"
 #include "hosts_cli/run.hpp"
 #include "hosts_cli/update.hpp"
 #include "hosts_config/configuration.hpp"
@@ -14,6 +15,9 @@ namespace hosts_cli::run {
 Seams system_seams() {
   Seams seams;
   seams.read_sets = []() -> std::expected<std::vector<BlockSet>, std::string> {
+    // The sets file is a run's first large buffer; runs that never read it
+    // (help, a wrong command line) need no large heap.
+    memory::keep_for_a_short_run();
     auto configuration = hosts_config::Configuration::read();
     if (!configuration) return std::unexpected(configuration.error().display());
     return std::move(*configuration).as_sets();

@@ -1,6 +1,6 @@
 // Reading a sets file's text: into the on-disk records (by the reader of
-// the writer's own layout, or else by the TOML reader), then the schema
-// version, then the identifiers.
+// the writer's own layout, else by the quick reader of any layout, else by
+// the TOML library), then the schema version, then the identifiers.
 
 #include <fmt/format.h>
 
@@ -12,6 +12,7 @@
 #include "hosts_base/text.hpp"
 #include "hosts_config/configuration.hpp"
 #include "hosts_config/reading.hpp"
+#include "any_layout.hpp"
 #include "own_layout.hpp"
 
 namespace hosts_config {
@@ -223,7 +224,18 @@ std::optional<std::expected<Configuration, RefusalReason>> in_own_layout(std::st
   return settled(std::move(*disk));
 }
 
+std::optional<std::expected<Configuration, RefusalReason>> in_any_layout(std::string_view text) {
+  auto disk = read_any_layout(text);
+  if (!disk) return std::nullopt;
+  return settled(std::move(*disk));
+}
+
 std::expected<Configuration, RefusalReason> as_toml(std::string_view text) {
+  if (auto read = in_any_layout(text)) return std::move(*read);
+  return by_the_library(text);
+}
+
+std::expected<Configuration, RefusalReason> by_the_library(std::string_view text) {
   auto disk = read_toml(text);
   if (!disk) return std::unexpected(not_a_configuration(disk.error()));
   return settled(std::move(*disk));
