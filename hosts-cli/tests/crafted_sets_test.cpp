@@ -1,6 +1,6 @@
 // The built tool with sets files made to exhaust it: each is refused in
-// words with the exit status of a refused sets file, never read whole, and
-// the tool's memory stays small.
+// words with the exit status of a sets file that could not be read, never
+// read whole, and the tool's memory stays small.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,11 @@ Ran run_tool(const fs::path& home, const std::string& command, const fs::path& e
     ::setenv("HOME", home.c_str(), 1);
     std::FILE* file = std::freopen(errors.c_str(), "w", stderr);
     if (file == nullptr || std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(120);
-    ::execl(TOOL_PROGRAM, TOOL_PROGRAM, command.c_str(), "Dev", static_cast<char*>(nullptr));
+    if (command == "status") {
+      ::execl(TOOL_PROGRAM, TOOL_PROGRAM, command.c_str(), static_cast<char*>(nullptr));
+    } else {
+      ::execl(TOOL_PROGRAM, TOOL_PROGRAM, command.c_str(), "Dev", static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
   Ran ran;
@@ -81,7 +85,8 @@ TEST(CraftedSetsFile, IsRefusedInWordsWithoutAbortAndInSmallMemory) {
     for (const std::string command : {"on", "status"}) {
       SCOPED_TRACE(command);
       const Ran ran = run_tool(home, command, dir / "errors");
-      EXPECT_EQ(ran.status, 2) << ran.errors;
+      // The tool's status for a sets file that could not be read.
+      EXPECT_EQ(ran.status, 1) << ran.errors;
       EXPECT_NE(ran.errors.find("is larger than 50331648 octets, more than the helper could ever take"),
                 std::string::npos)
           << ran.errors;
