@@ -217,4 +217,16 @@ TEST(Switch, TheSetsFileComesFirstThenTheHelpersStanding) {
   EXPECT_FALSE(unapproved.connected) << "no connection before the helper is ready";
 }
 
+TEST(Switch, ARequestTheHelperWouldRefuseForItsSizeIsRefusedUnsent) {
+  // A switched-off line of two mebibytes: sent, the helper would refuse it.
+  World world(std::vector<BlockSet>{{"Big", {BlockLine::disabled(std::string(2 * 1024 * 1024, 'x'))}}});
+  const CommandOutcome outcome = world.run({"on", "Big"});
+  EXPECT_EQ(outcome.code, 1) << "a refusal, not an unanswered ask";
+  EXPECT_TRUE(world.sent().empty());
+  bool told = false;
+  for (const auto& row : outcome.rows)
+    told = told || row.text.find("the request is 2097156 octets and the limit is 1048576") != std::string::npos;
+  EXPECT_TRUE(told);
+}
+
 }  // namespace

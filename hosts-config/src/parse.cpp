@@ -7,6 +7,7 @@
 #include <toml++/toml.h>
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <unordered_set>
 
 #include "hosts_base/text.hpp"
@@ -179,6 +180,9 @@ std::expected<OnDisk, Fault> read_toml(std::string_view text) {
     return read_document(root);
   } catch (const toml::parse_error& error) {
     return std::unexpected(Fault{error.source().begin, std::string(error.description())});
+  } catch (const std::bad_alloc&) {
+    // Not a fault of the text: the reading entry point refuses it as such.
+    throw;
   } catch (const std::exception& error) {
     return std::unexpected(Fault{{}, error.what()});
   }

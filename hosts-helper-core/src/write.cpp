@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hosts_base/io.hpp"
+#include "hosts_base/walk.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_paths/paths.hpp"
 
@@ -76,20 +77,34 @@ std::uint64_t nanoseconds_since_1970() {
   return now.count() < 0 ? 0 : static_cast<std::uint64_t>(now.count());
 }
 
-// The store and its backups folder are root's own; one that is a link would
-// lead root's writes and deletions elsewhere. A folder not made yet is fine.
+// The store and its backups folder are root's own; one that is a link, or
+// that is reached through one, would lead root's writes and deletions
+// elsewhere. A folder not made yet is fine, unless the way to it has a link.
 std::expected<void, WriteError> reached_without_a_link(const std::filesystem::path& folder, WriteStep step) {
+  const auto through_a_link = [&] {
+    return failure(step, fmt::format("{} is reached through a symbolic link, and following it would write "
+                                     "elsewhere",
+                                     folder.string()));
+  };
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0) {
-    if (errno == ENOENT) return {};
-    return os_failure(step, errno);
+    const int error = errno;
+    if (error != ENOENT) return os_failure(step, error);
+    if (!folder.is_absolute() || !folder.has_relative_path()) return {};
+    const auto parent = hosts_base::open_folder_without_links(folder.parent_path());
+    if (!parent && parent.error() == ELOOP) return through_a_link();
+    return {};
   }
   if (S_ISLNK(info.st_mode)) {
     return failure(
         step, fmt::format("{} is a symbolic link, and following it would write elsewhere", folder.string()));
   }
   if (!S_ISDIR(info.st_mode)) return os_failure(step, ENOTDIR);
-  return {};
+  if (!folder.is_absolute()) return {};
+  const auto walked = hosts_base::open_folder_without_links(folder);
+  if (walked) return {};
+  if (walked.error() == ELOOP) return through_a_link();
+  return os_failure(step, walked.error());
 }
 
 // The snapshot is written like the target: a crash or a full disk while it

@@ -3,11 +3,13 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -405,6 +407,38 @@ TEST(ServeJournal, AFloodOfRefusalsIsHeldBackAndCounted) {
   EXPECT_GE(written, 20);
   EXPECT_LE(written, 20 + seconds.count() + 1);
   EXPECT_LE(written + counted, refusals);
+}
+
+TEST(ServeJournal, ARareRefusalIsNotHiddenBehindAFloodOfAnother) {
+  Road road;
+  testing::internal::CaptureStderr();
+  const auto flood = [&] {
+    road.verdict = NotOurProgram{-68003};
+    for (int i = 0; i < 300; ++i) road.serve_bytes(hosts_ipc::encode_request(hosts_ipc::FlushNameCache{}));
+  };
+  flood();
+  road.verdict = NotOurProgram{-68014};
+  road.serve_bytes(hosts_ipc::encode_request(hosts_ipc::FlushNameCache{}));
+  flood();
+  testing::internal::GetCapturedStderr();
+  const auto lines = road.journal();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "refused to serve: NotOurProgram(-68014)"), 1) << lines.size();
+}
+
+TEST(ServeJournal, WhatWasLeftOutIsCountedAfterAQuietSecond) {
+  Road road;
+  road.verdict = NotOurProgram{-67050};
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 25; ++i) road.serve_bytes(hosts_ipc::encode_request(hosts_ipc::FlushNameCache{}));
+  // No refusal comes after the flood; its tail is counted all the same.
+  bool counted = false;
+  for (int waited = 0; waited < 100 && !counted; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto lines = road.journal();
+    counted = std::find(lines.begin(), lines.end(), "5 more refusals to serve were left out") != lines.end();
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(counted);
 }
 
 TEST(ServeRoad, RefusedHasTheSingleIssueAtTheWholeRequest) {

@@ -283,6 +283,25 @@ TEST(SafeWriteStore, TheStoreAndItsBackupsAreNeverReachedThroughALink) {
     EXPECT_THAT(names_in(elsewhere), ::testing::IsEmpty()) << c.what;
     EXPECT_EQ(read_file(scene.paths_.target), kOriginal) << c.what;
   }
+  // A folder on the way to the store is a link (as /var/db planted by
+  // someone): neither a store behind it nor a new one there is used.
+  for (const bool store_behind : {false, true}) {
+    Scene scene;
+    const auto elsewhere = scene.dir_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    if (store_behind) fs::create_directories(elsewhere / scene.paths_.store.filename());
+    fs::create_directories(scene.paths_.store.parent_path().parent_path());
+    fs::create_symlink(elsewhere, scene.paths_.store.parent_path());
+    const auto written = scene.write("new\n");
+    ASSERT_FALSE(written.has_value()) << store_behind;
+    EXPECT_THAT(written.error().detail, ::testing::HasSubstr("is reached through a symbolic link"));
+    const std::vector<std::string> left = names_in(elsewhere);
+    EXPECT_EQ(left.size(), store_behind ? 1u : 0u);
+    if (store_behind) {
+      EXPECT_THAT(names_in(elsewhere / scene.paths_.store.filename()), ::testing::IsEmpty());
+    }
+    EXPECT_EQ(read_file(scene.paths_.target), kOriginal);
+  }
   // A removal does not restore from, nor delete, a store behind a link.
   Scene scene;
   const auto elsewhere = scene.dir_ / "elsewhere";

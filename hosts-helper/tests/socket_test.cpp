@@ -5,7 +5,11 @@
 
 #include <fmt/format.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "code_signing/status.hpp"
@@ -131,6 +135,29 @@ TEST_F(OverTheSocket, ProgramsThatAreNotOurSealedClientsAreRefused) {
   EXPECT_EQ(read_file(paths.target), original);
   const std::string line = fmt::format("refused to serve: NotOurProgram({})", status::not_in_a_bundle);
   EXPECT_EQ(journal(), (std::vector<std::string>{line, line}));
+}
+
+TEST_F(OverTheSocket, ACallerWhoseMessageIsRefusedIsClosedAndKeepsNoSlot) {
+  // This test's own program is no sealed client: an empty frame from it, as
+  // it would send one every few seconds to look busy.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::uint8_t go = 0;
+  ASSERT_EQ(::recv(fd, &go, 1, 0), 1);
+  const std::uint8_t empty_frame[] = {0xFE, 0, 0, 0, 0, 1};
+  ASSERT_EQ(::send(fd, empty_frame, sizeof empty_frame, MSG_NOSIGNAL), 6);
+  std::uint8_t reply[64];
+  std::size_t got = 0;
+  for (ssize_t now; (now = ::recv(fd, reply + got, sizeof reply - got, 0)) > 0;) got += static_cast<std::size_t>(now);
+  ::close(fd);
+  EXPECT_EQ(got, 6u) << "an empty reply, then the end of the connection";
+  EXPECT_EQ(journal(), std::vector<std::string>{fmt::format("refused to serve: NotOurProgram({})",
+                                                            status::not_in_a_bundle)});
+  // Its next connection is served like any other.
+  EXPECT_EQ(ask(sealed_client(), {"flush"}).output, "Applied\n");
 }
 
 TEST_F(OverTheSocket, AProcessForkedAfterConnectingCannotWriteOnItsParentsConnection) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hosts_paths/paths.hpp"
 #include "hosts_settings/settings.hpp"
 #include "hosts_update/state.hpp"
 #include "shell_fixture.hpp"
@@ -67,6 +68,26 @@ TEST(Start, ARefusedSetsFileIsJournalledAndShown) {
   EXPECT_EQ(shell.panel->report_heading,
             "Your sets could not be read, and nothing has been changed. The file " + refusal);
   EXPECT_TRUE(std::holds_alternative<hosts_config::Refusal>(*started.around.configuration));
+}
+
+TEST(Start, ASetsFileMadeToExhaustTheApplicationIsShownAsRefusedUnread) {
+  const std::string head = "version = 1\n\n[[sets]]\nid = 1\nname = \"Dev\"\nentries = [\n";
+  for (const bool sparse : {true, false}) {
+    SCOPED_TRACE(sparse ? "a sparse file of 2 GiB" : "a switched-off line of 70 MiB");
+    Shell shell;
+    if (sparse) {
+      write_sets_text(head);
+      std::filesystem::resize_file(hosts_paths::configuration_file(), 2ull << 30);
+    } else {
+      write_sets_text(head + "    { on = false, line = \"" + std::string(70u << 20, 'x') + "\" },\n]\n");
+    }
+    auto started = shell.start();
+    EXPECT_TRUE(shell.panel->rows.empty());
+    EXPECT_EQ(shell.panel->report_kind, 3);
+    EXPECT_NE(shell.panel->report_heading.find("is larger than 50331648 octets"), std::string::npos)
+        << shell.panel->report_heading;
+    EXPECT_TRUE(std::holds_alternative<hosts_config::Refusal>(*started.around.configuration));
+  }
 }
 
 TEST(Start, ThePanelThatCannotBeBuiltStops) {

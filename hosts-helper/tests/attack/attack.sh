@@ -159,6 +159,19 @@ case $scenario in
       "$tool" on Dev
     step traced $nobody env ASAN_OPTIONS=detect_leaks=0 "$tools/intruder" trace "$tool" on Dev
     ;;
+  hidden)
+    # The genuine tool with a library that hides its code behind a root
+    # file's name; then the genuine tool alone, again and again.
+    step hidden $nobody env LD_PRELOAD="$work/attacker/libhidden.so" "$tool" on Dev
+    cp /etc/hosts "$out/hosts-after-hidden"
+    refused=0
+    for round in $(seq 1 20); do
+      for word in on off; do
+        $nobody "$tool" "$word" Dev >/dev/null 2>>"$out/rounds.err" || refused=$((refused + 1))
+      done
+    done
+    echo "$refused" >"$out/rounds-refused"
+    ;;
   old-kernel)
     # A connector asks and dies before the helper accepts; the genuine tool
     # then takes its process number.

@@ -260,6 +260,18 @@ TEST_F(Attack, NoCodeButTheToolsOwnSpeaksAsTheTool) {
   expect_standing();
 }
 
+TEST_F(Attack, CodeCopiedOverARootFilesMappingIsForeignCode) {
+  fs::copy_file(tools / "libhidden.so", work_ / "attacker" / "libhidden.so");
+  stage("hidden");
+  EXPECT_NE(said("hidden.err").find("hidden code runs in the tool"), std::string::npos) << said("hidden.err");
+  EXPECT_EQ(code("hidden"), 4) << said("hidden.err");
+  EXPECT_NE(journal().find("refused to serve: NotOurProgram(-68014)"), std::string::npos) << journal();
+  EXPECT_EQ(said("hosts-after-hidden").find("api.example.test"), std::string::npos);
+  // The genuine tool run normally never holds such code: forty runs served.
+  EXPECT_EQ(said("rounds-refused"), "0\n") << said("rounds.err");
+  expect_standing();
+}
+
 TEST_F(Attack, OnAKernelWithoutPeerPidfdsARecycledProcessNumberSpeaksForNobody) {
   stage("old-kernel");
   const std::string pids = said("pids");

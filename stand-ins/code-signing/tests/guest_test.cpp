@@ -79,6 +79,20 @@ TEST(GuestOf, RefusesAProcessThatRanAnotherProgramSinceItWasPinned) {
   EXPECT_EQ(code_signing::guest_of(token).error(), status::replaced_since_pinned);
 }
 
+TEST(CheckNamespaces, AProcessInAUserNamespaceOfItsOwnIsForeign) {
+  Running here(sleeper, {"60"});
+  EXPECT_EQ(code_signing::check_namespaces(here.token()), status::ok);
+  Running apart("/usr/bin/unshare", {"--user", sleeper.string(), "60"});
+  const fs::path exe = fs::path("/proc") / std::to_string(apart.pid()) / "exe";
+  std::error_code error;
+  while (fs::read_symlink(exe, error) != fs::canonical(sleeper))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(code_signing::check_namespaces(apart.token()), status::foreign_namespace);
+  Running gone(sleeper, {"60"});
+  gone.stop();
+  EXPECT_EQ(code_signing::check_namespaces(gone.token()), status::no_such_process);
+}
+
 TEST(CheckGuest, AProgramOutsideAnyBundleIsNotInABundle) {
   Running running(sleeper, {"60"});
   const auto guest = code_signing::guest_of(running.token());
