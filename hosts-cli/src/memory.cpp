@@ -1,6 +1,7 @@
 #include "hosts_cli/memory.hpp"
 
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -47,6 +48,12 @@ void keep_for_a_short_run() {
   const std::uintptr_t edge = hosts_base::large_page_edge_from(first_free);
   constexpr std::uintptr_t chunk_overhead = 4 * sizeof(void*);
   if (edge - first_free > chunk_overhead) short_of_the_edge = std::malloc(edge - first_free - chunk_overhead);
+}
+
+void keep_for_reading(const std::filesystem::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0 && static_cast<std::uintmax_t>(info.st_size) >= large_file_octets)
+    keep_for_a_short_run();
 }
 
 }  // namespace hosts_cli::memory

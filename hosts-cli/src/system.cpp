@@ -16,8 +16,8 @@ Seams system_seams() {
   Seams seams;
   seams.read_sets = []() -> std::expected<std::vector<BlockSet>, std::string> {
     // The sets file is a run's first large buffer; runs that never read it
-    // (help, a wrong command line) need no large heap.
-    memory::keep_for_a_short_run();
+    // (help, a wrong command line), or read a small one, need no large heap.
+    memory::keep_for_reading(hosts_paths::configuration_file());
     auto configuration = hosts_config::Configuration::read();
     if (!configuration) return std::unexpected(configuration.error().display());
     return std::move(*configuration).as_sets();

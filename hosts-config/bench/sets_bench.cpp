@@ -1,8 +1,8 @@
 // Reading and writing a sets file of 256 sets and 30,000 lines, and one ten
 // times that size to show the cost grows linearly. Writing includes its read
 // of the file on disk (the check for a newer schema) and the sync. Reading
-// is also shown through the TOML reader alone, and beside its floor: reading
-// the file's bytes.
+// is also shown through the TOML library alone, of a layout written by hand,
+// and beside its floor: reading the file's bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -51,10 +51,32 @@ void Parse(benchmark::State& state) {
   set_counters(state, text);
 }
 
-void ParseAsToml(benchmark::State& state) {
+void ParseByTheLibrary(benchmark::State& state) {
   const std::string text = sample(state.range(0), state.range(1)).render();
-  benchmark::DoNotOptimize(hosts_config::reading::as_toml(text));
-  for (auto _ : state) benchmark::DoNotOptimize(hosts_config::reading::as_toml(text));
+  benchmark::DoNotOptimize(hosts_config::reading::by_the_library(text));
+  for (auto _ : state) benchmark::DoNotOptimize(hosts_config::reading::by_the_library(text));
+  set_counters(state, text);
+}
+
+// The same sets as a person might lay them out: no header comment, other
+// spacing, a comment at each array of lines.
+std::string by_hand(std::string text) {
+  text.erase(0, text.find("version = 1"));
+  const auto replace_all = [&](std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  replace_all("entries = [\n", "entries = [  # the lines\n");
+  replace_all("    { on = ", "\t{on=");
+  replace_all(", line = ", ",  line=");
+  return text;
+}
+
+// Read by the quick reader of any layout; the check says it took the text.
+void ParseByHand(benchmark::State& state) {
+  const std::string text = by_hand(sample(state.range(0), state.range(1)).render());
+  if (!hosts_config::reading::in_any_layout(text)) state.SkipWithError("the quick reader declined the text");
+  for (auto _ : state) benchmark::DoNotOptimize(Configuration::parse(text));
   set_counters(state, text);
 }
 
@@ -132,7 +154,8 @@ void ReadFileBesideItsBytes(benchmark::State& state) {
 
 #define SIZES Args({256, 30'000})->Args({2'560, 300'000})->Unit(benchmark::kMillisecond)
 BENCHMARK(Parse)->SIZES;
-BENCHMARK(ParseAsToml)->SIZES;
+BENCHMARK(ParseByTheLibrary)->SIZES;
+BENCHMARK(ParseByHand)->SIZES;
 BENCHMARK(Render)->SIZES;
 BENCHMARK(ReadFile)->SIZES;
 BENCHMARK(WriteFile)->SIZES;
