@@ -24,8 +24,9 @@ class PathField : public SettingsTest {
   static QString clipboard() { return QGuiApplication::clipboard()->text(); }
   // The menus drawn now: an open one stands above everything in the window.
   std::vector<QQuickItem*> open_menus() const { return items("path_menu"); }
+  // "Copy" and "Select all", in the menu's order.
   QQuickItem* entry(int index) const {
-    return item(("menu_entry_" + std::to_string(index)).c_str(), open_menus().at(0));
+    return item(index == 0 ? "menu_copy" : "menu_select_all", open_menus().at(0));
   }
 
   const QString path = "/Users/ana/Library/Application Support/Tarnwick/settings";
