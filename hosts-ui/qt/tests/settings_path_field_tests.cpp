@@ -95,6 +95,24 @@ TEST_F(PathField, OtherKeysChangeNothing) {
   EXPECT_EQ(selected(), "");
 }
 
+TEST_F(PathField, ControlXCutsNothingWithOrWithoutASelection) {
+  click(input);
+  const int end = static_cast<int>(path.size());
+  const struct {
+    int from;
+    int to;
+  } cases[] = {{0, 0}, {6, 6}, {end, end}, {0, 6}, {7, 14}, {end - 8, end}};
+  for (const auto& c : cases) {
+    if (c.from == c.to)
+      input->setProperty("cursorPosition", c.to);
+    else
+      QMetaObject::invokeMethod(input, "select", Q_ARG(int, c.from), Q_ARG(int, c.to));
+    key(Qt::Key_X, Qt::ControlModifier, "\x18");
+    EXPECT_EQ(input->property("text").toString(), path) << c.from << " to " << c.to;
+    EXPECT_EQ(clipboard(), "before") << c.from << " to " << c.to;
+  }
+}
+
 TEST_F(PathField, TheMenuOffersCopyAndSelectAllAndLeavesTheFocusAndSelection) {
   click(input);
   input->setProperty("cursorPosition", 0);

@@ -63,6 +63,16 @@ roads)
   reaches "a drag selection then Tab" "X"
   cp "$sets" "$out/sets-selected"
 
+  # Control+X in the second line: in the middle and at the end with nothing
+  # selected it changes nothing; with two characters selected it cuts them.
+  click_at $line_field_1
+  xdotool key Home Right Right Right ctrl+x shift+Right shift+Right ctrl+x End ctrl+x
+  until_true 5 xclip -o -selection clipboard || true
+  xclip -o -selection clipboard >"$out/cut-clipboard" 2>/dev/null || true
+  click_at $name_field
+  reaches "a cut in a line" "10.0.14 db"
+  cp "$sets" "$out/sets-cut"
+
   # Tab, from either field: the next keys land in the field tabbed into.
   type_at_end $name_field "-n1"
   xdotool key Tab

@@ -60,11 +60,17 @@ TEST(EditorTyping, WhatIsTypedReachesTheFileWhateverComesNextAndTheKeysLandWhere
             kFirstLine.substr(0, from) + "X" + kFirstLine.substr(from + copied.size()))
       << "after copying " << copied;
 
+  // Control+X cut the two characters selected and nothing where nothing was.
+  EXPECT_EQ(read_file(out / "cut-clipboard"), "0.");
+  const auto cut = sets_in(out / "sets-cut");
+  ASSERT_EQ(cut.sets.size(), 2u);
+  EXPECT_EQ(cut.sets[0].lines.at(1).text, "10.0.14 db.example.test");
+
   // Tab from a line into the next: the keys land at that field's cursor.
   const auto tabbed = sets_in(out / "sets-tabbed");
   ASSERT_EQ(tabbed.sets.size(), 2u);
   EXPECT_TRUE(tabbed.sets[0].lines.at(0).text.ends_with(" l1.test"));
-  EXPECT_EQ(tabbed.sets[0].lines.at(1).text, kSecondLine + "tabbed-");
+  EXPECT_EQ(tabbed.sets[0].lines.at(1).text, "10.0.14 db.example.testtabbed-");
 
   // Every road kept what was typed before it; back from another window the
   // keys went on where they had stopped.
