@@ -91,6 +91,9 @@ struct Opened {
     const auto failed =
         open(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
     if (!failed.empty()) state.SkipWithError(failed.c_str());
+    // The first frame of a window draws every row for the first time; that
+    // is the opening's cost, not a step's.
+    if (failed.empty()) draw_both();
     return failed.empty();
   }
 
