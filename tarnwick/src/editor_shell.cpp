@@ -264,6 +264,7 @@ void tell_whether_saved(const EditorSlot& slot, const Around& around) {
   const Editing* editing = editing_in(around);
   if (!open || !editing) return;
   if (editing->not_written) {
+    if (!open->tells_not_saved) note(fmt::format("the sets were not saved: {}", *editing->not_written));
     hosts_ui::window::show_editor_news(*open->window(),
                                        Report{not_saved(*editing->not_written), {}, ReportKind::Refused});
     open->tells_not_saved = true;

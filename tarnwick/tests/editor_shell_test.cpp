@@ -224,6 +224,9 @@ TEST_F(Editor, AFailedWriteIsShownWithItsReasonUntilAWriteSucceeds) {
   ASSERT_EQ(window().entries.size(), 2u);
   EXPECT_EQ(window().entries[1].text, "10.0.0.9 kept.test") << "the change stays on screen";
 
+  EXPECT_TRUE(journal().back().starts_with("the sets were not saved: the sets file could not be replaced: "))
+      << journal().back();
+
   // Every refill while it still fails keeps saying so.
   person().set_chosen(2);
   EXPECT_TRUE(window().news.starts_with("Your sets were not saved — "));

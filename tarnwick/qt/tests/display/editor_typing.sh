@@ -13,7 +13,8 @@
 #                          another set, another window, closing the editor;
 #                          and where the keys land after each
 #              quit-menu   another set, then the status item's Quit
-#              quit-panel  a line's switch, then the panel's Quit
+#              quit-panel  a failed write, then a line's switch, then
+#                          the panel's Quit
 #   PROGRAM  the application
 #   TOOLS    the folder of the test's X tool and screenshot programs
 #   HOME     a home whose sets file has Dev (two lines) and Staging (one)
@@ -204,6 +205,23 @@ quit-menu)
   quit_from_menu
   ;;
 quit-panel)
+  # A folder where the next write puts its temporary file: the write fails,
+  # the editor says so and keeps the change; once it is gone, the next
+  # change writes everything.
+  planted="$(dirname "$sets")/.sets.$application.writing"
+  mkdir "$planted"
+  type_at_end $line_field_0 " f1.test"
+  xdotool key Tab
+  until_true 15 grep -q "Z the sets were not saved: " "$home/Library/Logs/Tarnwick/tarnwick.log" ||
+    fail "the failed write was never told"
+  grep -qF " f1.test" "$sets" && fail "a write through a folder in the way reached the file"
+  shot not-saved
+  rmdir "$planted"
+  type_text "f2"
+  click_at $name_field
+  reaches "a write after a failed one" " f1.test"
+  shot saved
+
   # The Name field, then a line's switch; a line, then the panel's Quit.
   type_at_end $name_field "-p1"
   click_at $line_switch_1

@@ -5,6 +5,7 @@
 // chooses another set, goes to another window, closes the editor or quits
 // from the status item's menu or the panel), what was typed is in the sets
 // file afterwards, and the next keys land where the person left the cursor.
+// A write that fails is told, and the next change writes it all.
 
 #include <gtest/gtest.h>
 
@@ -97,13 +98,16 @@ TEST(EditorTyping, QuittingFromTheMenuAfterChoosingAnotherSetKeepsBothTypings) {
   EXPECT_EQ(sets.sets[1].name, "Staging-q2");
 }
 
-TEST(EditorTyping, QuittingFromThePanelKeepsTheTypingAndASwitchKeepsTheName) {
+TEST(EditorTyping, AFailedWriteIsToldAndRepeatedAndQuittingFromThePanelKeepsTheTyping) {
   const OnDisplay display;
   ASSERT_NO_FATAL_FAILURE(run_roads(display, "quit-panel"));
   const auto sets = sets_in(display.out() / "sets");
   ASSERT_EQ(sets.sets.size(), 2u);
   EXPECT_EQ(sets.sets[0].name, "Dev-p1");
-  EXPECT_EQ(texts_of(sets.sets[0]), (std::vector<std::string>{kFirstLine, kSecondLine + " p2.test"}));
+  // The line typed while the write failed, the keys after Tab in the next
+  // line, then the typing the panel's Quit found waiting.
+  EXPECT_EQ(texts_of(sets.sets[0]),
+            (std::vector<std::string>{kFirstLine + " f1.test", kSecondLine + "f2 p2.test"}));
 }
 
 }  // namespace
