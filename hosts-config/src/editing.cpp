@@ -10,16 +10,19 @@
 namespace hosts_config {
 
 Editing Editing::held(Configuration configuration) {
-  return Editing{std::move(configuration), hosts_paths::configuration_file(), false};
+  return Editing{std::move(configuration), hosts_paths::configuration_file(), false, std::nullopt};
 }
 
 Editing Editing::in_memory(Configuration configuration) {
-  return Editing{std::move(configuration), {}, false};
+  return Editing{std::move(configuration), {}, false, std::nullopt};
 }
 
-bool Editing::write() const {
+bool Editing::write() {
   // Nothing waits for a file that does not exist.
-  return file.empty() || configuration.write_to(file);
+  if (file.empty()) return true;
+  auto written = configuration.replace(file);
+  not_written = written ? std::nullopt : std::optional<std::string>(std::move(written.error()));
+  return written.has_value();
 }
 
 bool Editing::settle() {

@@ -106,21 +106,30 @@ std::expected<Configuration, Refusal> Configuration::read_from(const std::filesy
 }
 
 bool Configuration::write_to(const std::filesystem::path& path) const {
-  if (!may_replace(path) || !fits_the_file(*this)) return false;
+  return replace(path).has_value();
+}
+
+std::expected<void, std::string> Configuration::replace(const std::filesystem::path& path) const {
+  if (!may_replace(path))
+    return std::unexpected(std::string("the file there was written by a newer version, so it is left as it is"));
+  if (!fits_the_file(*this))
+    return std::unexpected(std::string("a set's identifier is too large for the file"));
 
   // A bare file name lies in the current folder.
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return false;
+  if (error) return std::unexpected("its folder cannot be made: " + hosts_base::error_text(error.value()));
 
   const std::string name = path.has_filename() ? valid_utf8(path.filename().string()) : "sets";
   const std::filesystem::path temporary =
       folder / ("." + name + "." + std::to_string(::getpid()) + ".writing");
 
-  return hosts_base::write_atomically(path, render(), {.temporary = temporary, .mode = 0666, .sync = true})
-      .has_value();
+  const auto written =
+      hosts_base::write_atomically(path, render(), {.temporary = temporary, .mode = 0666, .sync = true});
+  if (!written) return std::unexpected("the sets file could not be replaced: " + hosts_base::error_text(written.error()));
+  return {};
 }
 
 }  // namespace hosts_config

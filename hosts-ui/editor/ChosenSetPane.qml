@@ -92,10 +92,12 @@ Item {
             Layout.fillHeight: true
             Layout.minimumHeight: 0
             Layout.preferredHeight: 0
-            content_height: 52 * rows.count + 4
+            // Rows are 52 apart, more under a row whose note wraps.
+            content_height: rows.count > 0 ? line_rows.height + 8 : 4
             content_width: Math.max(width, pane.widest)
 
             Column {
+                id: line_rows
                 spacing: 4
                 Repeater {
                     id: rows

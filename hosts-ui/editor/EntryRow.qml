@@ -18,7 +18,9 @@ Item {
     readonly property real minimum_width: 100 + 16
 
     objectName: "entry_row"
-    height: 48
+    // A note of more than one line makes the row grow to hold it, so that
+    // nothing of it runs under the next row.
+    height: row.trouble !== "" ? Math.max(48, 32 + note.height) : 48
 
     Column {
         width: row.width
@@ -43,6 +45,7 @@ Item {
                 objectName: "entry_switch"
                 ink: row.ink
                 on: row.on
+                jumps: true
                 x: 28
                 y: 5
 
@@ -79,6 +82,7 @@ Item {
         }
 
         Text {
+            id: note
             objectName: "entry_note"
             visible: row.trouble !== ""
             width: row.width

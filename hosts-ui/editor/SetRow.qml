@@ -31,7 +31,12 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: row.editor.set_chosen(row.set_id)
+        // Choosing a set leaves the field the person was in, which ends its
+        // stretch of editing before the other set's lines take the rows.
+        onClicked: {
+            click_area.forceActiveFocus()
+            row.editor.set_chosen(row.set_id)
+        }
     }
 
     GripHandle {

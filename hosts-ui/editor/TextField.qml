@@ -4,6 +4,8 @@
 // and context menu.
 import QtQuick
 import Tarnwick.Ink 1.0
+import "../settings" as Fields
+import "../settings/clipboard_keys.js" as ClipboardKeys
 
 Item {
     id: field
@@ -63,53 +65,32 @@ Item {
             if (!activeFocus && !field.gone)
                 field.focus_lost()
         }
-        // Clipboard keys by key code: under X11 a letter typed with Control
-        // carries a control character as its text. Command or Control, with
-        // neither Shift nor Option.
-        Keys.onPressed: event => {
-            const primary = event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)
-            const other = event.modifiers & (Qt.ShiftModifier | Qt.AltModifier)
-            event.accepted = false
-            if (!primary || other)
-                return
-            if (event.key === Qt.Key_C)
-                input.copy()
-            else if (event.key === Qt.Key_X)
-                input.cut()
-            else if (event.key === Qt.Key_V)
-                input.paste()
-            else if (event.key === Qt.Key_A)
-                input.selectAll()
-            else
-                return
-            event.accepted = true
-        }
+        Keys.onPressed: event => ClipboardKeys.handle(event, input, ["copy", "cut", "paste", "select_all"])
     }
 
     MouseArea {
         objectName: "menu_area"
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onPressed: mouse => {
-            const at = mapToItem(null, mouse.x, mouse.y)
-            menu.open_at(at.x, at.y)
-        }
+        onPressed: mouse => menu.open_at(field, mouse.x, mouse.y)
     }
 
-    // Made at its first opening: most fields never open theirs, and a list
-    // of many lines builds every field anew at each refill.
+    // Made at its first opening: most fields never open theirs, and a set
+    // of many lines has a field for each.
     Loader {
         id: menu
 
-        function open_at(x, y) {
+        function open_at(at, x, y) {
             active = true
-            item.open_at(x, y)
+            item.open_at(at, x, y)
         }
 
         active: false
-        sourceComponent: FieldMenu {
+        sourceComponent: Fields.FieldMenu {
+            objectName: "field_menu"
             ink: field.ink
             input: field.input
+            actions: ["cut", "copy", "paste", "", "select_all"]
         }
     }
 }

@@ -9,6 +9,13 @@ Item {
 
     required property Ink ink
     property bool on: false
+    // Shows a new `on` at once, as a switch built anew would; only a change
+    // of appearance still fades the track.
+    property bool jumps: false
+    property color lit: cell.ink.success
+    property color unlit: cell.ink.fill
+    Behavior on lit { enabled: cell.jumps; ColorAnimation { duration: 120; easing.type: Easing.Linear } }
+    Behavior on unlit { enabled: cell.jumps; ColorAnimation { duration: 120; easing.type: Easing.Linear } }
 
     implicitWidth: 34
     implicitHeight: 20
@@ -20,8 +27,11 @@ Item {
         width: 34
         height: 20
         radius: 10
-        color: cell.on ? cell.ink.success : cell.ink.fill
-        Behavior on color { ColorAnimation { id: track_fade; duration: 120; easing.type: Easing.Linear } }
+        color: cell.jumps ? (cell.on ? cell.lit : cell.unlit) : cell.on ? cell.ink.success : cell.ink.fill
+        Behavior on color {
+            enabled: !cell.jumps
+            ColorAnimation { id: track_fade; duration: 120; easing.type: Easing.Linear }
+        }
 
         SoftShadow {
             objectName: "knob_shadow"
@@ -44,6 +54,7 @@ Item {
             radius: 8
             color: cell.ink.white
             Behavior on x {
+                enabled: !cell.jumps
                 NumberAnimation {
                     id: knob_slide
                     duration: 120

@@ -1,19 +1,21 @@
-// The context menu of the windows' text fields: a small popup of entries
-// drawn above everything in its window. It takes no keyboard focus, so the
-// field keeps its focus and selection while it is open. A press outside it
-// closes it and still reaches what lies there. An empty caption stands for
-// a separator line.
+// The context menu of both windows' text fields: a small popup of the
+// field's clipboard actions, drawn above everything in its window, each
+// entry always enabled and acting on the field's own input. It takes no
+// keyboard focus, so the field keeps its focus and selection while it is
+// open. A press outside it closes it and still reaches what lies there. An
+// empty action stands for a separator line.
 import QtQuick
 import Tarnwick.Ink 1.0
 import "../panel"
+import "clipboard_keys.js" as ClipboardKeys
 
 Item {
     id: menu
 
     required property Ink ink
-    property var entries: []
-
-    signal chosen(int index)
+    // The input the entries act on, and its actions in menu order.
+    required property Item input
+    property var actions: []
 
     visible: false
     z: 1000000
@@ -80,7 +82,7 @@ Item {
             width: box.width - 8
 
             Repeater {
-                model: menu.entries
+                model: menu.actions
 
                 Item {
                     id: entry
@@ -88,7 +90,7 @@ Item {
                     required property string modelData
                     readonly property bool separator: modelData === ""
 
-                    objectName: separator ? "menu_separator" : "menu_entry_" + index
+                    objectName: separator ? "menu_separator" : "menu_" + modelData
                     width: entries_column.width
                     implicitWidth: caption.implicitWidth + 24
                     height: separator ? 9 : 22
@@ -114,7 +116,7 @@ Item {
                         visible: !entry.separator
                         x: 12
                         height: entry.height
-                        text: entry.modelData
+                        text: ClipboardKeys.caption(entry.modelData)
                         font.pixelSize: 12
                         color: touch.containsMouse ? menu.ink.white : menu.ink.text
                         verticalAlignment: Text.AlignVCenter
@@ -128,7 +130,7 @@ Item {
                         hoverEnabled: true
                         onClicked: {
                             menu.close()
-                            menu.chosen(entry.index)
+                            ClipboardKeys.act(menu.input, entry.modelData)
                         }
                     }
                 }

@@ -34,14 +34,7 @@ Item {
         Accessible.name: text
         Accessible.readOnly: true
 
-        Keys.onPressed: event => {
-            const wanted = ClipboardKeys.action(event.key, event.modifiers, ["copy", "select_all"])
-            if (wanted === "copy")
-                input.copy()
-            else if (wanted === "select_all")
-                input.selectAll()
-            event.accepted = wanted !== ""
-        }
+        Keys.onPressed: event => ClipboardKeys.handle(event, input, ["copy", "select_all"])
     }
 
     MouseArea {
@@ -55,12 +48,7 @@ Item {
         id: menu
         objectName: "path_menu"
         ink: field.ink
-        entries: ["Copy", "Select all"]
-        onChosen: index => {
-            if (index === 0)
-                input.copy()
-            else
-                input.selectAll()
-        }
+        input: field.input
+        actions: ["copy", "select_all"]
     }
 }

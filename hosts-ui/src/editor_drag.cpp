@@ -18,6 +18,22 @@ double steps(double y, double press_y, double pitch) {
   return std::round((y - press_y) / pitch);
 }
 
+// The line row that the dragged row's middle has reached: the pointer moved
+// by `moved` from the press, taken as made half a pitch into the row.
+int entry_reached(int from, double moved, std::span<const double> pitches) {
+  const auto count = pitches.size();
+  const auto start = static_cast<std::size_t>(std::clamp(from, 0, static_cast<int>(count) - 1));
+  double top = 0;
+  for (std::size_t row = 0; row < start; ++row) top += pitches[row];
+  const double reached = top + entry_row_pitch / 2 + moved;
+  double edge = 0;
+  for (std::size_t row = 0; row < count; ++row) {
+    edge += pitches[row];
+    if (reached < edge) return static_cast<int>(row);
+  }
+  return static_cast<int>(count) - 1;
+}
+
 }  // namespace
 
 void begin_drag(EditorDrag& drag, int index, bool is_set, double x, double y,
@@ -40,7 +56,7 @@ void begin_drag(EditorDrag& drag, int index, bool is_set, double x, double y,
 }
 
 void update_drag(EditorDrag& drag, double x, double y, std::size_t sets, std::size_t entries,
-                 SetListPlace place) {
+                 SetListPlace place, std::span<const double> entry_pitches) {
   drag.ghost_x = x;
   drag.ghost_y = y;
   if (drag.dragging_set) {
@@ -49,6 +65,9 @@ void update_drag(EditorDrag& drag, double x, double y, std::size_t sets, std::si
   } else if (x < set_pane_width) {
     drag.drop_on_set = true;
     drag.drag_to = clamped(std::floor((y - place.top - place.scroll) / set_row_pitch), sets);
+  } else if (!entry_pitches.empty() && entry_pitches.size() == entries) {
+    drag.drop_on_set = false;
+    drag.drag_to = entry_reached(drag.drag_from, y - drag.press_y, entry_pitches);
   } else {
     drag.drop_on_set = false;
     drag.drag_to = clamped(drag.drag_from + steps(y, drag.press_y, entry_row_pitch), entries);

@@ -15,6 +15,7 @@ namespace {
 
 using hosts_config::Editing;
 using hosts_ui::report::Report;
+using hosts_ui::report::ReportKind;
 using hosts_ui::window::EditorWindow;
 
 Editing* editing_in(const Around& around) {
@@ -35,8 +36,29 @@ std::optional<std::size_t> position_of(const Editing& editing, std::uint64_t id)
   return std::nullopt;
 }
 
+// What the news says while the sets file could not be written.
+std::string not_saved(const std::string& why) {
+  return fmt::format("Your sets were not saved — {}. The change stays here, and the next change or closing "
+                     "this window tries again.",
+                     why);
+}
+
+// Typing waiting in a field is written before anything that would take
+// the field away or act on the sets.
+void settle_waiting(const Around& around) {
+  if (Editing* editing = editing_in(around); editing && editing->unsaved) editing->settle();
+}
+
 std::string moved_to(const std::string& name) {
   return fmt::format("Moved to {}", name.empty() ? std::string("Unnamed set") : name);
+}
+
+// The news of a switch or a move; a failed write of the sets file still
+// shows over it, since the news would otherwise call the change kept.
+void show_news(const EditorSlot& slot, EditorWindow& window, const Report& report, const Around& around) {
+  hosts_ui::window::show_editor_news(window, report);
+  if (const auto open = std::dynamic_pointer_cast<OpenEditor>(slot.window)) open->tells_not_saved = false;
+  tell_whether_saved(slot, around);
 }
 
 // The callbacks that change the configuration and then refill. Each one
@@ -49,6 +71,7 @@ struct Wiring {
   void refill() const { tarnwick::refill(*slot, around); }
 
   void set_chosen(int id) const {
+    settle_waiting(around);
     slot->chosen = id < 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(id));
     refill();
   }
@@ -112,7 +135,7 @@ struct Wiring {
     }
     refill();
     const auto window = handle.window();
-    if (window && target) hosts_ui::window::show_editor_news(*window, Report::saying(moved_to(*target)));
+    if (window && target) show_news(*slot, *window, Report::saying(moved_to(*target)), around);
   }
 
   void undo_removal() const {
@@ -141,6 +164,7 @@ struct Wiring {
   }
 
   void entry_toggled(const EditorHandle& handle, int entry) const {
+    settle_waiting(around);
     std::optional<std::size_t> set;
     if (const Editing* editing = editing_in(around); editing && slot->chosen && entry >= 0)
       set = position_of(*editing, *slot->chosen);
@@ -149,7 +173,7 @@ struct Wiring {
     if (set) report = around.press(*set, true, static_cast<std::size_t>(entry));
     refill();
     const auto window = handle.window();
-    if (window && report) hosts_ui::window::show_editor_news(*window, report);
+    if (window && report) show_news(*slot, *window, *report, around);
   }
 
   void entry_removed(int entry) const {
@@ -231,7 +255,27 @@ hosts_ui::editor::EditorView editor_view(const EditorSlot& slot, const Configure
 void refill(const EditorSlot& slot, const Around& around) {
   const auto view = editor_view(slot, *around.configuration);
   if (const auto window = editor_in(slot)) hosts_ui::window::show_editing(*window, view);
+  tell_whether_saved(slot, around);
   around.show_what_is_owned();
+}
+
+void tell_whether_saved(const EditorSlot& slot, const Around& around) {
+  const auto open = std::dynamic_pointer_cast<OpenEditor>(slot.window);
+  const Editing* editing = editing_in(around);
+  if (!open || !editing) return;
+  if (editing->not_written) {
+    if (!open->tells_not_saved) note(fmt::format("the sets were not saved: {}", *editing->not_written));
+    hosts_ui::window::show_editor_news(*open->window(),
+                                       Report{not_saved(*editing->not_written), {}, ReportKind::Refused});
+    open->tells_not_saved = true;
+  } else if (open->tells_not_saved) {
+    hosts_ui::window::show_editor_news(*open->window(), std::nullopt);
+    open->tells_not_saved = false;
+  }
+}
+
+void settle_the_typing(const Around& around) {
+  settle_waiting(around);
 }
 
 void beside_the_typing(const EditorHandle& handle, const EditorSlot& slot, const Around& around) {

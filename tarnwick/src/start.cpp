@@ -12,6 +12,7 @@
 #include "hosts_settings/settings.hpp"
 #include "hosts_ui/window.hpp"
 #include "hosts_update/check.hpp"
+#include "tarnwick/editor_shell.hpp"
 #include "tarnwick/preview.hpp"
 
 namespace tarnwick {
@@ -22,6 +23,15 @@ std::size_t count_on(const std::vector<BlockSet>& sets) {
   for (const auto& set : sets)
     on += static_cast<std::size_t>(std::ranges::count_if(set.lines, &hosts_core::block::BlockLine::on));
   return on;
+}
+
+// A quit still ends at once, but only after the editor's waiting typing
+// has reached the sets file.
+std::function<void()> quitting(const Around& around, std::function<void()> quit) {
+  return [around, quit = std::move(quit)] {
+    settle_the_typing(around);
+    if (quit) quit();
+  };
 }
 
 }  // namespace
@@ -93,7 +103,7 @@ Started prepare(const Arguments& arguments, const Platform& platform) {
   if (preview) registration.register_ = registration.standing;
   started.around = Around{configuration, handle, client, std::make_shared<bool>(false), registration};
   wire_the_rest(*started.panel, handle, started.around,
-                Choices{platform.open_settings, platform.open_editor, platform.quit});
+                Choices{platform.open_settings, platform.open_editor, quitting(started.around, platform.quit)});
 
   if (refusal) {
     hosts_ui::window::show_report(
@@ -122,7 +132,7 @@ void go_live(Started& started, const Platform& platform) {
   platform.install_status_item(
       started.nothing_in_force, std::move(tray_panel),
       [open_editor = platform.open_editor, open_settings = platform.open_settings,
-       quit = platform.quit](hosts_tray::shell::Chosen chosen) {
+       quit = quitting(started.around, platform.quit)](hosts_tray::shell::Chosen chosen) {
         switch (chosen) {
           case hosts_tray::shell::Chosen::Editor:
             open_editor();

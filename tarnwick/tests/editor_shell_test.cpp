@@ -3,10 +3,15 @@
 // home whose sets file and journal the tests read back.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 
+#include "hosts_base/io.hpp"
+#include "hosts_paths/paths.hpp"
 #include "hosts_ui_testing/recording_editor.hpp"
 #include "shell_fixture.hpp"
 #include "tarnwick/editor_shell.hpp"
@@ -199,6 +204,59 @@ TEST_F(Editor, AWriteThatFailsKeepsTheChangeWaitingAndTheCloseSaysSo) {
   person().editing_finished();
   EXPECT_FALSE(editing.unsaved);
   EXPECT_EQ(hosts_config::Configuration::read()->sets[0].name, "Office");
+}
+
+TEST_F(Editor, AFailedWriteIsShownWithItsReasonUntilAWriteSucceeds) {
+  open();
+  person().set_chosen(1);
+  // A folder where the temporary file of the next write goes.
+  const auto folder = hosts_paths::configuration_file().parent_path();
+  const auto planted = folder / (".sets." + std::to_string(::getpid()) + ".writing");
+  ASSERT_TRUE(std::filesystem::create_directory(planted));
+  person().entry_edited(1, "10.0.0.9 kept.test");
+  person().editing_finished();
+  EXPECT_EQ(sets_file(), before);
+  EXPECT_TRUE(window().news.starts_with("Your sets were not saved — ")) << window().news;
+  EXPECT_NE(window().news.find("the sets file could not be replaced: " + hosts_base::error_text(EISDIR)),
+            std::string::npos)
+      << window().news;
+  EXPECT_TRUE(window().news_is_trouble);
+  ASSERT_EQ(window().entries.size(), 2u);
+  EXPECT_EQ(window().entries[1].text, "10.0.0.9 kept.test") << "the change stays on screen";
+
+  EXPECT_TRUE(journal().back().starts_with("the sets were not saved: the sets file could not be replaced: "))
+      << journal().back();
+
+  // Every refill while it still fails keeps saying so.
+  person().set_chosen(2);
+  EXPECT_TRUE(window().news.starts_with("Your sets were not saved — "));
+
+  // The next change writes it all, and the news goes.
+  std::filesystem::remove(planted);
+  person().entry_added();
+  EXPECT_EQ(window().news, "");
+  const auto read = hosts_config::Configuration::read();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->by_id(1)->lines[1].text, "10.0.0.9 kept.test");
+  EXPECT_EQ(read->by_id(2)->lines.size(), 4u);
+}
+
+TEST_F(Editor, TypingIsWrittenBeforeAnotherSetIsChosenASwitchIsPressedOrTheApplicationQuits) {
+  open();
+  const auto name_of = [](std::uint64_t id) { return hosts_config::Configuration::read()->by_id(id)->name; };
+  person().set_chosen(1);
+  person().name_edited("Office");
+  person().set_chosen(2);
+  EXPECT_EQ(name_of(1), "Office");
+
+  person().entry_edited(0, "10.0.0.1 typed.test");
+  shell.registration.now = standing::Standing::AwaitingApproval;
+  person().entry_toggled(0);
+  EXPECT_EQ(hosts_config::Configuration::read()->by_id(2)->lines[0].text, "10.0.0.1 typed.test");
+
+  person().name_edited("Before quitting");
+  tarnwick::settle_the_typing(started.around);
+  EXPECT_EQ(name_of(2), "Before quitting");
 }
 
 TEST_F(Editor, AMovedLineTellsWhereItWentAndADropOnItsOwnSetDoesNothing) {

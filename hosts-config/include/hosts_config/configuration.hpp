@@ -118,6 +118,8 @@ struct Configuration {
   // Replaces the file atomically with `render`'s text; never over a file of
   // a newer schema. True when the file now holds this configuration.
   bool write_to(const std::filesystem::path& path) const;
+  // The same, saying why the file was not replaced when it was not.
+  std::expected<void, std::string> replace(const std::filesystem::path& path) const;
 
   std::vector<BlockSet> as_sets() const&;
   // The same sets, their texts moved out of a configuration that is done.

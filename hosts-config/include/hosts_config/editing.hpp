@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct Editing {
   Configuration configuration;
   std::filesystem::path file;  // the sets file; empty when the sets live only in memory
   bool unsaved = false;        // set by callers before they change the configuration
+  // Why the last write of the file failed; none once a write succeeds.
+  std::optional<std::string> not_written;
 
   static Editing held(Configuration configuration);
   // Sets that are only shown and changed, never written anywhere.
@@ -28,7 +31,7 @@ struct Editing {
   bool remember(const std::vector<BlockSet>& states);
 
  private:
-  bool write() const;
+  bool write();
 };
 
 // Deletes the sets file, the settings file and the application's journal,

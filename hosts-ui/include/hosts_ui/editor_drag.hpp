@@ -61,8 +61,11 @@ using EditorDrop = std::variant<SetReordered, EntryReordered, EntryMovedToSet>;
 // A grip was pulled past its threshold. A second start simply starts over.
 void begin_drag(EditorDrag& drag, int index, bool is_set, double x, double y,
                 std::span<const EditorSetRow> sets, std::span<const EditorEntryRow> entries);
+// `entry_pitches` holds each line row's height plus the gap below it, when
+// a row with a long note is taller than the others; empty when every row
+// is one pitch apart.
 void update_drag(EditorDrag& drag, double x, double y, std::size_t sets, std::size_t entries,
-                 SetListPlace place);
+                 SetListPlace place, std::span<const double> entry_pitches = {});
 // The callback a release would make, read before the state is reset.
 std::optional<EditorDrop> drop_of(const EditorDrag& drag, std::span<const EditorSetRow> sets);
 // Back to idle; the label and the kind of the last drag stay.

@@ -7,7 +7,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
-#include <QTimer>
 #include <algorithm>
 #include <string>
 
@@ -51,22 +50,28 @@ class CloseRequest : public QObject {
   }
 };
 
-QQuickItem* find(QQuickItem* from, const QString& name) {
-  if (from == nullptr) return nullptr;
-  if (from->objectName() == name) return from;
-  for (QQuickItem* child : from->childItems()) {
-    if (QQuickItem* found = find(child, name)) return found;
+void gather_entry_rows(QQuickItem* from, std::vector<std::pair<int, double>>& rows) {
+  if (from == nullptr) return;
+  if (from->objectName() == QLatin1String("entry_row")) {
+    rows.emplace_back(from->property("index").toInt(), from->height());
+    return;
   }
-  return nullptr;
+  for (QQuickItem* child : from->childItems()) gather_entry_rows(child, rows);
 }
 
-QQuickItem* entry_row(QQuickItem* from, int row) {
-  if (from == nullptr) return nullptr;
-  if (from->objectName() == QLatin1String("entry_row") && from->property("index").toInt() == row) return from;
-  for (QQuickItem* child : from->childItems()) {
-    if (QQuickItem* found = entry_row(child, row)) return found;
+// The line rows' pitches as laid out, when a note makes one of them taller
+// than the rest; empty while they all stand one pitch apart.
+std::vector<double> entry_pitches(QQuickItem* content, std::size_t count) {
+  std::vector<std::pair<int, double>> rows;
+  gather_entry_rows(content, rows);
+  std::vector<double> pitches(count, hosts_ui::window::entry_row_pitch);
+  bool even = true;
+  for (const auto& [index, height] : rows) {
+    if (index < 0 || static_cast<std::size_t>(index) >= count) continue;
+    pitches[static_cast<std::size_t>(index)] = height + 4;
+    even = even && height + 4 == hosts_ui::window::entry_row_pitch;
   }
-  return nullptr;
+  return even ? std::vector<double>{} : pitches;
 }
 
 // Each place of the list holds the set it held.
@@ -108,20 +113,26 @@ void EditorRelay::entry_removed(int entry) {
   run(entry_removed_handler, entry);
 }
 void EditorRelay::entry_edited(int entry, const QString& text) {
+  if (editor_.entries_model_) editor_.entries_model_->typed(entry, text);
+  if (entry >= 0 && static_cast<std::size_t>(entry) < editor_.entries_.size())
+    editor_.entries_[static_cast<std::size_t>(entry)].text = text.toStdString();
   run(entry_edited_handler, entry, text.toStdString());
 }
 void EditorRelay::name_edited(const QString& text) {
   run(name_edited_handler, text.toStdString());
 }
 
-// Never inside the focus change that reported it: the refill that follows
-// rebuilds the rows, and with them the field that has just taken the focus.
+// The refill that follows keeps every row whose line is unchanged, the one
+// whose field has just taken the focus included, so it runs at once.
 void EditorRelay::editing_finished() {
-  QTimer::singleShot(0, this, [this] { editor_.finish_editing(); });
+  run(editing_finished_handler);
 }
 
 void EditorRelay::drag_begun(int index, bool is_set, double x, double y) {
   hosts_ui::window::begin_drag(editor_.drag_, index, is_set, x, y, editor_.sets_, editor_.entries_);
+  editor_.entry_pitches_ =
+      is_set || !editor_.root_ ? std::vector<double>{}
+                               : entry_pitches(editor_.root_->contentItem(), editor_.entries_.size());
   editor_.show_drag();
 }
 
@@ -129,7 +140,8 @@ void EditorRelay::drag_went(double x, double y) {
   if (!editor_.drag_.dragging) return;
   const hosts_ui::window::SetListPlace place{editor_.root_->property("sets_top").toDouble(),
                                              editor_.root_->property("sets_scroll").toDouble()};
-  hosts_ui::window::update_drag(editor_.drag_, x, y, editor_.sets_.size(), editor_.entries_.size(), place);
+  hosts_ui::window::update_drag(editor_.drag_, x, y, editor_.sets_.size(), editor_.entries_.size(), place,
+                                editor_.entry_pitches_);
   editor_.show_drag();
 }
 
@@ -250,21 +262,22 @@ void QuickEditor::set_sets(std::vector<EditorSetRow> rows) {
   sets_ = std::move(rows);
 }
 
-// Every new list of lines is a new model, so every line row is rebuilt,
-// and rows rebuilt under a drag take its grip with them: the drag ends
-// without a drop rather than leave the ghost on screen.
+// The line rows follow the new list in place like the set rows, so the
+// field the person is in keeps its focus, cursor and selection, even in the
+// middle of a press-drag selection. A drag keeps going while the list keeps
+// its length; rows that come or go end it without a drop.
 void QuickEditor::set_entries(std::vector<EditorEntryRow> rows) {
-  if (drag_.dragging) {
+  if (drag_.dragging && rows.size() != entries_.size()) {
     hosts_ui::window::reset_drag(drag_);
     show_drag();
   }
-  QPointer<EditorRows> old = entries_model_;
-  entries_model_ = new EditorRows(rows, root_);
+  if (entries_model_) {
+    entries_model_->follow(rows);
+  } else {
+    entries_model_ = new EditorRows(rows, root_);
+    write("entries", QVariant::fromValue<QObject*>(entries_model_.data()));
+  }
   entries_ = std::move(rows);
-  write("entries", QVariant::fromValue<QObject*>(entries_model_.data()));
-  // The list lets go of the old model when it takes the new one; it is
-  // dropped once the event loop runs, never under the list's feet.
-  if (old) old->deleteLater();
 }
 
 // Sentences equal to the ones shown are not written again: the box would
@@ -353,33 +366,6 @@ std::expected<void, PlatformError> QuickEditor::show() {
   root_->raise();
   root_->requestActivate();
   return {};
-}
-
-// The refill that follows rebuilds every line row, the one whose field the
-// person has just clicked or tabbed into included: the focus and the cursor
-// are given back to that field in its rebuilt row.
-void QuickEditor::finish_editing() {
-  const auto had = focus();
-  run(relay_.editing_finished_handler);
-  if (had) give_back(*had);
-}
-
-std::optional<QuickEditor::Focus> QuickEditor::focus() const {
-  QQuickItem* input = root_ ? root_->activeFocusItem() : nullptr;
-  for (QQuickItem* at = input; at != nullptr; at = at->parentItem()) {
-    const int cursor = input->property("cursorPosition").toInt();
-    if (at->objectName() == QLatin1String("name_field")) return Focus{true, -1, cursor};
-    if (at->objectName() == QLatin1String("entry_row"))
-      return Focus{false, at->property("index").toInt(), cursor};
-  }
-  return std::nullopt;
-}
-
-void QuickEditor::give_back(const Focus& focus) {
-  if (!root_) return;
-  QQuickItem* field = focus.name ? find(root_->contentItem(), "name_field")
-                                 : find(entry_row(root_->contentItem(), focus.row), "entry_field");
-  if (field != nullptr) QMetaObject::invokeMethod(field, "take_focus", Q_ARG(QVariant, focus.cursor));
 }
 
 std::expected<std::shared_ptr<hosts_ui::window::EditorWindow>, PlatformError> make_editor() {

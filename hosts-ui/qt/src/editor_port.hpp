@@ -102,20 +102,9 @@ class QuickEditor : public hosts_ui::window::EditorWindow {
  private:
   friend class EditorRelay;
 
-  // The text field that has the keyboard focus: the Name field or the
-  // field of the line row at `row`, and where its cursor stands.
-  struct Focus {
-    bool name = false;
-    int row = -1;
-    int cursor = 0;
-  };
-
   QuickEditor(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root);
   void write(const char* property, const QVariant& value);
   void show_drag();
-  void finish_editing();
-  std::optional<Focus> focus() const;
-  void give_back(const Focus& focus);
 
   std::shared_ptr<QQmlEngine> engine_;  // outlives the window
   QPointer<QQuickWindow> root_;
@@ -128,6 +117,7 @@ class QuickEditor : public hosts_ui::window::EditorWindow {
   std::vector<hosts_ui::window::EditorEntryRow> entries_;
   std::optional<std::vector<std::string>> conflicts_;  // as last written
   hosts_ui::window::EditorDrag drag_;
+  std::vector<double> entry_pitches_;  // of the drag under way
 };
 
 }  // namespace hosts_ui_qt

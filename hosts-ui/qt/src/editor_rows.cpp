@@ -26,6 +26,15 @@ std::vector<std::vector<QVariant>> values_of(const std::vector<hosts_ui::window:
   return values;
 }
 
+std::vector<std::vector<QVariant>> values_of(const std::vector<hosts_ui::window::EditorEntryRow>& rows) {
+  std::vector<std::vector<QVariant>> values;
+  values.reserve(rows.size());
+  for (const auto& row : rows) {
+    values.push_back({QString::fromStdString(row.text), QString::fromStdString(row.trouble), row.on});
+  }
+  return values;
+}
+
 int at(std::size_t row) {
   return static_cast<int>(row);
 }
@@ -39,15 +48,23 @@ EditorRows::EditorRows(const std::vector<hosts_ui::window::EditorSetRow>& rows, 
       rows_(values_of(rows)) {}
 
 EditorRows::EditorRows(const std::vector<hosts_ui::window::EditorEntryRow>& rows, QObject* parent)
-    : QAbstractListModel(parent), roles_(roles_of({"text", "trouble", "on"})) {
-  rows_.reserve(rows.size());
-  for (const auto& row : rows) {
-    rows_.push_back({QString::fromStdString(row.text), QString::fromStdString(row.trouble), row.on});
-  }
-}
+    : QAbstractListModel(parent), roles_(roles_of({"text", "trouble", "on"})), rows_(values_of(rows)) {}
 
 void EditorRows::follow(const std::vector<hosts_ui::window::EditorSetRow>& rows) {
   follow(values_of(rows));
+}
+
+void EditorRows::follow(const std::vector<hosts_ui::window::EditorEntryRow>& rows) {
+  follow(values_of(rows));
+}
+
+void EditorRows::typed(int row, const QString& text) {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size() || rows_[static_cast<std::size_t>(row)].empty())
+    return;
+  auto& shown = rows_[static_cast<std::size_t>(row)][0];
+  if (shown == text) return;
+  shown = text;
+  emit dataChanged(index(row), index(row), {first_role});
 }
 
 // The rows alike at both ends stay; of the differing stretch between them,

@@ -200,13 +200,28 @@ TEST_F(EditorTest, ADragOutlastsSetRowsKeptInPlaceAndEndsWhenRowsAreReplaced) {
     EXPECT_TRUE(calls.empty()) << c.what;
   }
 
-  // The same holds for a line dragged while the lines are replaced.
+  // A line's drag outlasts lines kept or updated in place, and ends when a
+  // line comes or goes.
   const QPointF line = rect_of(items("entry_grip")[0]).center();
   press(line);
   move(line + QPointF(0, 6));
   move(line + QPointF(0, 60));
   ASSERT_TRUE(read("dragging").toBool());
-  editor->set_entries(sample_entries());
+  auto changed = sample_entries();
+  changed[2].text = "10.0.0.1 changed.test";
+  editor->set_entries(changed);
+  render();
+  EXPECT_TRUE(read("dragging").toBool());
+  release(line + QPointF(0, 60));
+  EXPECT_EQ(calls, std::vector<std::string>{"entry_reordered 0 1"});
+
+  calls.clear();
+  press(line);
+  move(line + QPointF(0, 6));
+  move(line + QPointF(0, 60));
+  ASSERT_TRUE(read("dragging").toBool());
+  changed.pop_back();
+  editor->set_entries(changed);
   render();
   EXPECT_FALSE(read("dragging").toBool());
   release(line + QPointF(0, 60));

@@ -65,9 +65,12 @@ TEST_F(EditorFieldTest, TypingReportsTheWholeTextAtEveryEditAndLeavingReportsOnc
 
 TEST_F(EditorFieldTest, AFieldDestroyedWithTheFocusReportsNothing) {
   start(sample_sets(), sample_entries(), 2);
-  click_into(line_field(2));
-  editor->set_entries(sample_entries());
+  click_into(line_field(3));
+  auto fewer = sample_entries();
+  fewer.pop_back();
+  editor->set_entries(fewer);
   render();
+  EXPECT_EQ(items("entry_row").size(), 3u);
   click_into(item("name_field"));
   editor->set_chosen(-1);
   render();
@@ -97,14 +100,14 @@ TEST_F(EditorFieldTest, AClickIntoAnotherFieldKeepsItsFocusAndCursorAcrossTheRef
   type("x");
   QQuickItem* before = input_of(line_field(3));
   click_into(line_field(3));
-  EXPECT_NE(input_of(line_field(3)), before);  // rebuilt
+  EXPECT_EQ(input_of(line_field(3)), before);  // kept through the refill
   EXPECT_EQ(focused(), input_of(line_field(3)));
   type("y");
   EXPECT_EQ(calls, (std::vector<std::string>{"entry_edited 1 x", "editing_finished",
                                              "entry_edited 3 10.0.0.9 api.local.testy"}));
   EXPECT_EQ(text_in(line_field(1)), "x");
 
-  // Shift+Tab moves back to the line before, whose rebuilt field keeps the focus too.
+  // Shift+Tab moves back to the line before, whose field keeps the focus too.
   calls.clear();
   QTest::keyClick(window, Qt::Key_Backtab);
   render();

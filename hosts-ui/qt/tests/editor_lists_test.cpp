@@ -264,15 +264,23 @@ TEST_F(EditorTest, LineRowsStackEveryFiftyTwoWithANoteUnderTroubledLines) {
             ink("field_border", false));
   EXPECT_EQ(boxes[2]->property("border").value<QObject*>()->property("color").value<QColor>(),
             ink("danger_border", false));
-  // A long note wraps and runs below its row, which stays 48 high.
+  // A long note wraps, and its row grows to hold it: the next row starts
+  // below the note, and the list's content is that much higher.
   auto entries = sample_entries();
   entries[1].trouble =
       std::string(40, 'x') + " " + std::string(40, 'y') + " " + std::string(40, 'z') + " words";
   editor->set_entries(entries);
   render();
-  EXPECT_GT(items("entry_note")[0]->property("lineCount").toInt(), 1);
-  EXPECT_EQ(items("entry_row")[1]->height(), 48);
-  EXPECT_EQ(rect_of(items("entry_row")[2]).top() - rect_of(items("entry_row")[1]).top(), 52);
+  QQuickItem* note = items("entry_note")[0];
+  EXPECT_GT(note->property("lineCount").toInt(), 1);
+  const QRectF grown = rect_of(items("entry_row")[1]);
+  EXPECT_EQ(grown.height(), 32 + note->height());
+  EXPECT_GT(grown.height(), 48);
+  EXPECT_GE(rect_of(items("entry_row")[2]).top(), rect_of(note).bottom() + 4);
+  EXPECT_EQ(rect_of(items("entry_row")[2]).top() - grown.top(), grown.height() + 4);
+  EXPECT_EQ(list->property("content_height").toDouble(), 52 * 3 + grown.height() + 4 + 4);
+  // A one-line note keeps the row at 48.
+  EXPECT_EQ(items("entry_row")[2]->height(), 48);
 }
 
 TEST_F(EditorTest, TheSwitchReportsAClickAndMovesOnlyWhenTheShellSaysSo) {
@@ -295,9 +303,11 @@ TEST_F(EditorTest, TheSwitchReportsAClickAndMovesOnlyWhenTheShellSaysSo) {
   entries[3].on = true;
   editor->set_entries(entries);
   const QImage frame = render();
-  QQuickItem* rebuilt = within(items("entry_switch")[3], "knob");
-  // The new row shows the knob at its end at once.
-  EXPECT_EQ(rebuilt->x(), 16);
+  QQuickItem* kept = within(items("entry_switch")[3], "knob");
+  // The row is kept, and shows the knob at its end at once, as a row built
+  // anew would: it does not slide.
+  EXPECT_EQ(kept, knob);
+  EXPECT_EQ(kept->x(), 16);
   EXPECT_TRUE(alike(pixel(frame, rect_of(items("entry_switch")[3]).topLeft() + QPointF(6, 10)),
                     ink("success", false)));
 }

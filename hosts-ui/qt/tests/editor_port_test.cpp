@@ -79,16 +79,16 @@ std::string text_of(const QQuickItem* item) {
   return item->property("text").toString().toStdString();
 }
 
-TEST_F(EditorTest, SetRowsAreKeptOrUpdatedInPlaceAndLineRowsAreRebuilt) {
+TEST_F(EditorTest, SetRowsAndLineRowsAreKeptOrUpdatedInPlace) {
   start(sample_sets(), sample_entries(), 2);
   const auto rows = items("set_click_area");
-  const QQuickItem* line_row = items("entry_row").at(0);
+  const auto line_rows = items("entry_row");
+  const QImage before = render();
   editor->set_sets(sample_sets());
   editor->set_entries(sample_entries());
-  render();
+  EXPECT_TRUE(render() == before) << "the screen is as a rebuild would draw it";
   EXPECT_EQ(items("set_click_area"), rows);
-  EXPECT_NE(items("entry_row").at(0), line_row);
-  EXPECT_EQ(items("entry_row").size(), 4u);
+  EXPECT_EQ(items("entry_row"), line_rows);
 
   // A row whose data changed is the same row, showing the new data.
   auto changed = sample_sets();

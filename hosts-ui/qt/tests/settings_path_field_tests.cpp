@@ -24,8 +24,9 @@ class PathField : public SettingsTest {
   static QString clipboard() { return QGuiApplication::clipboard()->text(); }
   // The menus drawn now: an open one stands above everything in the window.
   std::vector<QQuickItem*> open_menus() const { return items("path_menu"); }
+  // "Copy" and "Select all", in the menu's order.
   QQuickItem* entry(int index) const {
-    return item(("menu_entry_" + std::to_string(index)).c_str(), open_menus().at(0));
+    return item(index == 0 ? "menu_copy" : "menu_select_all", open_menus().at(0));
   }
 
   const QString path = "/Users/ana/Library/Application Support/Tarnwick/settings";
@@ -92,6 +93,24 @@ TEST_F(PathField, OtherKeysChangeNothing) {
   input->setProperty("cursorPosition", 0);
   key(Qt::Key_A, Qt::NoModifier, "a");
   EXPECT_EQ(selected(), "");
+}
+
+TEST_F(PathField, ControlXCutsNothingWithOrWithoutASelection) {
+  click(input);
+  const int end = static_cast<int>(path.size());
+  const struct {
+    int from;
+    int to;
+  } cases[] = {{0, 0}, {6, 6}, {end, end}, {0, 6}, {7, 14}, {end - 8, end}};
+  for (const auto& c : cases) {
+    if (c.from == c.to)
+      input->setProperty("cursorPosition", c.to);
+    else
+      QMetaObject::invokeMethod(input, "select", Q_ARG(int, c.from), Q_ARG(int, c.to));
+    key(Qt::Key_X, Qt::ControlModifier, "\x18");
+    EXPECT_EQ(input->property("text").toString(), path) << c.from << " to " << c.to;
+    EXPECT_EQ(clipboard(), "before") << c.from << " to " << c.to;
+  }
 }
 
 TEST_F(PathField, TheMenuOffersCopyAndSelectAllAndLeavesTheFocusAndSelection) {

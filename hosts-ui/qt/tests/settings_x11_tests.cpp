@@ -76,12 +76,12 @@ TEST_F(SettingsUnderX, KeysPointerAndClipboardOfAPathField) {
   move_and_click(input, "3");
   QTRY_COMPARE_WITH_TIMEOUT(items("path_menu").size(), std::size_t{1}, 5000);
   EXPECT_TRUE(input->hasActiveFocus());
-  move_and_click(item("menu_entry_1", items("path_menu").front()), "1");
+  move_and_click(item("menu_select_all", items("path_menu").front()), "1");
   QTRY_COMPARE_WITH_TIMEOUT(input->property("selectedText").toString(), path, 5000);
   EXPECT_TRUE(input->hasActiveFocus());
   move_and_click(input, "3");
   QTRY_COMPARE_WITH_TIMEOUT(items("path_menu").size(), std::size_t{1}, 5000);
-  move_and_click(item("menu_entry_0", items("path_menu").front()), "1");
+  move_and_click(item("menu_copy", items("path_menu").front()), "1");
   QTRY_COMPARE_WITH_TIMEOUT(run("xclip", {"-o", "-selection", "clipboard"}), path, 5000);
 }
 

@@ -28,6 +28,8 @@ class OpenEditor final : public OpenWindow {
   explicit OpenEditor(std::shared_ptr<hosts_ui::window::EditorWindow> window) : window_(std::move(window)) {}
   void dress(bool dark) override;
   const std::shared_ptr<hosts_ui::window::EditorWindow>& window() const { return window_; }
+  // The news shows that the sets file could not be written.
+  bool tells_not_saved = false;
 
  private:
   std::shared_ptr<hosts_ui::window::EditorWindow> window_;
@@ -60,14 +62,22 @@ hosts_ui::editor::EditorView editor_view(const EditorSlot& slot, const Configure
 // The whole editor from a fresh view, then the panel.
 void refill(const EditorSlot& slot, const Around& around);
 
+// While the last write of the sets file failed, the editor's news says so
+// and why; once a write succeeds, that news goes.
+void tell_whether_saved(const EditorSlot& slot, const Around& around);
+
+// Writes what typing in the editor left unwritten; the quit paths call it
+// before the process ends.
+void settle_the_typing(const Around& around);
+
 // Only the set rows and the conflicts of the editor, so the field being
 // typed in keeps its focus and cursor; then the panel.
 void beside_the_typing(const EditorHandle& handle, const EditorSlot& slot, const Around& around);
 
-// Installs the thirteen callbacks and the close request. The field-left
-// callback refills before it returns: the window gives the focus back to
-// the field that had it only once the rows are rebuilt, right after the
-// callback.
+// Installs the thirteen callbacks and the close request. Choosing another
+// set and switching a line first write what typing left waiting, as every
+// change of the sets does; the field-left callback writes and refills
+// before it returns.
 void wire_editor(const std::shared_ptr<hosts_ui::window::EditorWindow>& window,
                  const std::shared_ptr<EditorSlot>& slot, const Around& around);
 

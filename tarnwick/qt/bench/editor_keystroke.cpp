@@ -1,8 +1,9 @@
 // One keystroke in a line's field of the real editor, from the key to the
 // next rendered frame of the editor and of the refilled panel: the field's
 // report, the change to the configuration, the set rows and conflicts
-// recomputed and shown, the panel refilled, and both windows drawn. And the
-// move from one line field into the next, which refills the whole editor.
+// recomputed and shown, the panel refilled, and both windows drawn. The
+// move from one line field into the next, which refills the whole editor,
+// and the choice of another set, which shows its lines in the rows kept.
 // With 20 sets of 20 lines and with 256 sets of 120 lines. scripts/bench
 // runs it under the offscreen platform with the tests' fonts.
 
@@ -90,6 +91,9 @@ struct Opened {
     const auto failed =
         open(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
     if (!failed.empty()) state.SkipWithError(failed.c_str());
+    // The first frame of a window draws every row for the first time; that
+    // is the opening's cost, not a step's.
+    if (failed.empty()) draw_both();
     return failed.empty();
   }
 
@@ -157,8 +161,8 @@ void KeystrokeToFrame(benchmark::State& state) {
 BENCHMARK(KeystrokeToFrame)->Args({20, 20})->Args({256, 120})->Unit(benchmark::kMillisecond);
 
 // From one line field into the next: the field left settles, the whole
-// editor and the panel are refilled, the focus goes back to the field just
-// taken in its rebuilt row, and both windows are drawn.
+// editor and the panel are refilled, the field just taken keeps the focus
+// in its kept row, and both windows are drawn.
 void LeavingAFieldToFrame(benchmark::State& state) {
   const auto set_count = static_cast<std::size_t>(state.range(0));
   const auto lines = static_cast<std::size_t>(state.range(1));
@@ -185,6 +189,30 @@ void LeavingAFieldToFrame(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(set_count * lines);
 }
 BENCHMARK(LeavingAFieldToFrame)->Args({20, 20})->Args({256, 120})->Unit(benchmark::kMillisecond);
+
+// Another set chosen, as its row's click reports it: the whole editor and
+// the panel are refilled, the line rows show the other set's lines, and
+// both windows are drawn.
+void ChoosingASetToFrame(benchmark::State& state) {
+  const auto set_count = static_cast<std::size_t>(state.range(0));
+  const auto lines = static_cast<std::size_t>(state.range(1));
+  Opened opened;
+  if (!opened.open_for(state)) return;
+  const std::uint64_t first = *opened.slot->chosen;
+  std::uint64_t chosen = first;
+  for (auto _ : state) {
+    chosen = chosen == first ? first + 1 : first;
+    QMetaObject::invokeMethod(opened.editor_window, "set_chosen", Q_ARG(int, static_cast<int>(chosen)));
+    opened.draw_both();
+  }
+  QQuickItem* field = line_field(opened.editor_window->contentItem(), 0);
+  const auto* set = opened.configuration().by_id(chosen);
+  if (opened.slot->chosen != chosen || field == nullptr || set == nullptr ||
+      field->property("text").toString().toStdString() != set->lines[0].text)
+    state.SkipWithError("the other set's lines were not shown");
+  state.counters["lines"] = static_cast<double>(set_count * lines);
+}
+BENCHMARK(ChoosingASetToFrame)->Args({20, 20})->Args({256, 120})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

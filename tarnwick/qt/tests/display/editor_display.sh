@@ -16,48 +16,23 @@ program=$1
 tools=$2
 home=$3
 out=$4
-sets="$home/Library/Application Support/Tarnwick/sets"
-
 . "$(dirname "$0")/on_display.sh"
+. "$(dirname "$0")/editor_on_display.sh"
 
 require_display
 start_tray
 start_application "$program"
 
-# The menu's items from the bottom: Quit, Settings, Editor. The status
-# item may dock before its menu can open, so the menu is asked for again.
-editor() { xdotool search --onlyvisible --name '^tarnwick sets$' | head -n 1; }
-open_editor() {
-  for _ in 1 2 3 4 5; do
-    xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
-    sleep 0.6
-    xdotool key Up Up Up Return
-    until_true 4 test -n "$(editor)" && break
-  done
-  test -n "$(editor)" || fail "the editor never showed"
-}
 open_editor
-window=$(editor)
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
 
-# Places in the window, from its layout: the set rows start 8 below the
-# pane's header and are 42 apart; the Name field's row, then the line rows
-# 52 apart with the grip on their left and the field after the switch.
-at() {
-  xdotool mousemove $((X + $1)) $((Y + $2))
-}
+# Each click is given time to land, as the steps below do not wait for
+# what they check.
 click_at() {
   at "$1" "$2"
   xdotool click 1
   sleep 0.4
 }
-dev_row="110 28"
-staging_row="110 70"
-name_field="560 31"
-line_field_0="560 107"
-line_field_1="600 159"
-line_grip_0="272 107"
 
 click_at $dev_row
 shot chosen
@@ -69,7 +44,7 @@ sleep 0.3
 xclip -o -selection clipboard >"$out/clipboard" 2>"$out/clipboard.stderr" || true
 
 # From the Name field straight into the second line's field, then typing:
-# leaving the Name field writes and rebuilds the rows, and the keys typed
+# leaving the Name field writes and refills the window, and the keys typed
 # after the click still land in the line that was clicked.
 click_at $name_field
 xdotool key End
