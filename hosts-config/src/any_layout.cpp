@@ -52,27 +52,26 @@ class Reader {
   // "[[sets]]" or "[[sets.entries]]", with blanks about the keys.
   bool header() {
     if (!at_.take("[[") || !entry_done()) return false;
-    std::string first, second;
+    std::string key;
     at_.blanks();
-    if (!at_.key(first) || first != "sets") return false;
+    if (!at_.key(key) || key != "sets") return false;
     at_.blanks();
-    if (at_.take(".")) {
+    const bool of_entries = at_.take(".");
+    if (of_entries) {
       at_.blanks();
-      if (!at_.key(second) || second != "entries") return false;
+      if (!at_.key(key) || key != "entries") return false;
       at_.blanks();
     }
     if (!at_.take("]]")) return false;
     if (sets_ == Form::Inline) return false;
     sets_ = Form::Headers;
-    if (second.empty()) {
+    if (!of_entries) {
       disk_.sets.emplace_back();
       set_seen_ = {};
-      entries_as_headers_ = false;
       section_ = Section::Set;
       return true;
     }
     if (disk_.sets.empty() || set_seen_.entries) return false;
-    entries_as_headers_ = true;
     disk_.sets.back().entries.emplace_back();
     entry_seen_ = {};
     section_ = Section::Entry;
@@ -90,7 +89,6 @@ class Reader {
       case Section::Root:
         return root_value(key);
       case Section::Set:
-        if (key == "entries" && entries_as_headers_) return false;
         return set_value(key, disk_.sets.back(), set_seen_, true);
       case Section::Entry:
         return entry_value(key, disk_.sets.back().entries.back(), entry_seen_);
@@ -209,8 +207,6 @@ class Reader {
   bool version_seen_ = false;
   Form sets_ = Form::None;
   Seen set_seen_, entry_seen_;
-  // Whether the last set's lines are given as "[[sets.entries]]" tables.
-  bool entries_as_headers_ = false;
 };
 
 }  // namespace
