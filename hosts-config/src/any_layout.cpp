@@ -96,14 +96,27 @@ class Reader {
     return false;
   }
 
+  // A key's value read into its place; a key may stand once in a table.
+  template <typename Read>
+  static bool once(bool& seen, Read read) {
+    if (seen || !read()) return false;
+    seen = true;
+    return true;
+  }
+
+  // An integer of TOML up to the highest the key takes.
+  bool number_to(std::uint64_t highest, std::uint64_t& out) {
+    return at_.toml_number(out) && out <= highest;
+  }
+
   bool root_value(const std::string& key) {
     if (key == "version") {
-      std::uint64_t version = 0;
-      if (version_seen_ || !at_.toml_number(version) || version > std::numeric_limits<std::uint32_t>::max())
-        return false;
-      version_seen_ = true;
-      disk_.version = static_cast<std::uint32_t>(version);
-      return true;
+      return once(version_seen_, [&] {
+        std::uint64_t version = 0;
+        if (!number_to(std::numeric_limits<std::uint32_t>::max(), version)) return false;
+        disk_.version = static_cast<std::uint32_t>(version);
+        return true;
+      });
     }
     if (key == "sets") {
       if (sets_ != Form::None) return false;
@@ -120,41 +133,30 @@ class Reader {
   // A set's key; its lines' array over many lines only outside an inline table.
   bool set_value(const std::string& key, DiskSet& set, Seen& seen, bool lines_may_break) {
     if (key == "id") {
-      std::uint64_t id = 0;
-      if (seen.id || !at_.toml_number(id) || id > highest_id) return false;
-      seen.id = true;
-      set.id = id;
-      return true;
+      return once(seen.id, [&] {
+        std::uint64_t id = 0;
+        if (!number_to(highest_id, id)) return false;
+        set.id = id;
+        return true;
+      });
     }
-    if (key == "name") {
-      if (seen.name || !at_.string(set.name)) return false;
-      seen.name = true;
-      return true;
-    }
+    if (key == "name") return once(seen.name, [&] { return at_.string(set.name); });
     if (key == "entries") {
-      if (seen.entries) return false;
-      seen.entries = true;
-      return array([&] {
-        DiskEntry& entry = set.entries.emplace_back();
-        Seen entry_seen;
-        return inline_table([&](const std::string& inner) { return entry_value(inner, entry, entry_seen); }) &&
-               entry_seen.on && entry_seen.line;
-      }, lines_may_break);
+      return once(seen.entries, [&] {
+        return array([&] {
+          DiskEntry& entry = set.entries.emplace_back();
+          Seen entry_seen;
+          return inline_table([&](const std::string& inner) { return entry_value(inner, entry, entry_seen); }) &&
+                 entry_seen.on && entry_seen.line;
+        }, lines_may_break);
+      });
     }
     return false;
   }
 
   bool entry_value(const std::string& key, DiskEntry& entry, Seen& seen) {
-    if (key == "on") {
-      if (seen.on || !at_.flag(entry.on)) return false;
-      seen.on = true;
-      return true;
-    }
-    if (key == "line") {
-      if (seen.line || !at_.string(entry.text)) return false;
-      seen.line = true;
-      return true;
-    }
+    if (key == "on") return once(seen.on, [&] { return at_.flag(entry.on); });
+    if (key == "line") return once(seen.line, [&] { return at_.string(entry.text); });
     return false;
   }
 
