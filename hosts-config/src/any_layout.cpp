@@ -52,27 +52,26 @@ class Reader {
   // "[[sets]]" or "[[sets.entries]]", with blanks about the keys.
   bool header() {
     if (!at_.take("[[") || !entry_done()) return false;
-    std::string first, second;
+    std::string key;
     at_.blanks();
-    if (!at_.key(first) || first != "sets") return false;
+    if (!at_.key(key) || key != "sets") return false;
     at_.blanks();
-    if (at_.take(".")) {
+    const bool of_entries = at_.take(".");
+    if (of_entries) {
       at_.blanks();
-      if (!at_.key(second) || second != "entries") return false;
+      if (!at_.key(key) || key != "entries") return false;
       at_.blanks();
     }
     if (!at_.take("]]")) return false;
     if (sets_ == Form::Inline) return false;
     sets_ = Form::Headers;
-    if (second.empty()) {
+    if (!of_entries) {
       disk_.sets.emplace_back();
       set_seen_ = {};
-      entries_as_headers_ = false;
       section_ = Section::Set;
       return true;
     }
     if (disk_.sets.empty() || set_seen_.entries) return false;
-    entries_as_headers_ = true;
     disk_.sets.back().entries.emplace_back();
     entry_seen_ = {};
     section_ = Section::Entry;
@@ -90,7 +89,6 @@ class Reader {
       case Section::Root:
         return root_value(key);
       case Section::Set:
-        if (key == "entries" && entries_as_headers_) return false;
         return set_value(key, disk_.sets.back(), set_seen_, true);
       case Section::Entry:
         return entry_value(key, disk_.sets.back().entries.back(), entry_seen_);
@@ -98,14 +96,27 @@ class Reader {
     return false;
   }
 
+  // A key's value read into its place; a key may stand once in a table.
+  template <typename Read>
+  static bool once(bool& seen, Read read) {
+    if (seen || !read()) return false;
+    seen = true;
+    return true;
+  }
+
+  // An integer of TOML up to the highest the key takes.
+  bool number_to(std::uint64_t highest, std::uint64_t& out) {
+    return at_.toml_number(out) && out <= highest;
+  }
+
   bool root_value(const std::string& key) {
     if (key == "version") {
-      std::uint64_t version = 0;
-      if (version_seen_ || !at_.toml_number(version) || version > std::numeric_limits<std::uint32_t>::max())
-        return false;
-      version_seen_ = true;
-      disk_.version = static_cast<std::uint32_t>(version);
-      return true;
+      return once(version_seen_, [&] {
+        std::uint64_t version = 0;
+        if (!number_to(std::numeric_limits<std::uint32_t>::max(), version)) return false;
+        disk_.version = static_cast<std::uint32_t>(version);
+        return true;
+      });
     }
     if (key == "sets") {
       if (sets_ != Form::None) return false;
@@ -122,41 +133,30 @@ class Reader {
   // A set's key; its lines' array over many lines only outside an inline table.
   bool set_value(const std::string& key, DiskSet& set, Seen& seen, bool lines_may_break) {
     if (key == "id") {
-      std::uint64_t id = 0;
-      if (seen.id || !at_.toml_number(id) || id > highest_id) return false;
-      seen.id = true;
-      set.id = id;
-      return true;
+      return once(seen.id, [&] {
+        std::uint64_t id = 0;
+        if (!number_to(highest_id, id)) return false;
+        set.id = id;
+        return true;
+      });
     }
-    if (key == "name") {
-      if (seen.name || !at_.string(set.name)) return false;
-      seen.name = true;
-      return true;
-    }
+    if (key == "name") return once(seen.name, [&] { return at_.string(set.name); });
     if (key == "entries") {
-      if (seen.entries) return false;
-      seen.entries = true;
-      return array([&] {
-        DiskEntry& entry = set.entries.emplace_back();
-        Seen entry_seen;
-        return inline_table([&](const std::string& inner) { return entry_value(inner, entry, entry_seen); }) &&
-               entry_seen.on && entry_seen.line;
-      }, lines_may_break);
+      return once(seen.entries, [&] {
+        return array([&] {
+          DiskEntry& entry = set.entries.emplace_back();
+          Seen entry_seen;
+          return inline_table([&](const std::string& inner) { return entry_value(inner, entry, entry_seen); }) &&
+                 entry_seen.on && entry_seen.line;
+        }, lines_may_break);
+      });
     }
     return false;
   }
 
   bool entry_value(const std::string& key, DiskEntry& entry, Seen& seen) {
-    if (key == "on") {
-      if (seen.on || !at_.flag(entry.on)) return false;
-      seen.on = true;
-      return true;
-    }
-    if (key == "line") {
-      if (seen.line || !at_.string(entry.text)) return false;
-      seen.line = true;
-      return true;
-    }
+    if (key == "on") return once(seen.on, [&] { return at_.flag(entry.on); });
+    if (key == "line") return once(seen.line, [&] { return at_.string(entry.text); });
     return false;
   }
 
@@ -209,8 +209,6 @@ class Reader {
   bool version_seen_ = false;
   Form sets_ = Form::None;
   Seen set_seen_, entry_seen_;
-  // Whether the last set's lines are given as "[[sets.entries]]" tables.
-  bool entries_as_headers_ = false;
 };
 
 }  // namespace

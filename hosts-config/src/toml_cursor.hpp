@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "hosts_base/text.hpp"
 
@@ -219,35 +220,17 @@ class Cursor {
     if (rest_.size() < 2) return false;
     const char kind = rest_[1];
     rest_.remove_prefix(2);
-    switch (kind) {
-      case 'b':
-        out.push_back('\b');
+    // The escapes of one character, each with the character it stands for.
+    static constexpr std::pair<char, char> single[] = {{'b', '\b'}, {'t', '\t'}, {'n', '\n'}, {'f', '\f'},
+                                                       {'r', '\r'}, {'"', '"'},   {'\\', '\\'}};
+    for (const auto& [name, character] : single) {
+      if (kind == name) {
+        out.push_back(character);
         return true;
-      case 't':
-        out.push_back('\t');
-        return true;
-      case 'n':
-        out.push_back('\n');
-        return true;
-      case 'f':
-        out.push_back('\f');
-        return true;
-      case 'r':
-        out.push_back('\r');
-        return true;
-      case '"':
-        out.push_back('"');
-        return true;
-      case '\\':
-        out.push_back('\\');
-        return true;
-      case 'u':
-        return scalar(out, 4);
-      case 'U':
-        return escapes_ == Escapes::Toml && scalar(out, 8);
-      default:
-        return false;
+      }
     }
+    if (kind == 'u') return scalar(out, 4);
+    return kind == 'U' && escapes_ == Escapes::Toml && scalar(out, 8);
   }
 
   // The character of a "\u" or "\U" escape, written in UTF-8: a Unicode

@@ -115,6 +115,7 @@ TEST(SetsInAnyLayout, WhatIsOutsideTheSchemaOrRefusedGoesToTheLibrary) {
       "version = 1\n" + set + lines + "[[sets.entries]]\non = true\nline = \"y\"\n",
       "version = 1\n" + set + "[[sets.entries]]\non = true\n",
       "version = 1\n[[sets.entries]]\non = true\nline = \"y\"\n",
+      "version = 1\n" + set + "[[sets.\"\"]]\n",
       "version = 1\nsets = []\n" + set,
       "version = 1\nsets = [ { entries = [\n] } ]\n",
       "[[sets]]\nversion = 1\n",
