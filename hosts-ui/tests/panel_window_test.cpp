@@ -64,7 +64,8 @@ TEST(QuickAccess, ANoticeTakesThePinAway) {
                      {"window_width", "320"},
                      {"pinned", "true"},
                      {"pin_available", "false"},
-                     {"notice", R"("The sets file was refused\nline 3")"}};
+                     // The notice stays on its one line: its line break shows as a mark.
+                     {"notice", "\"The sets file was refused\u21b5line 3\""}};
   EXPECT_EQ(panel->log, expected) << written(panel->log);
 }
 

@@ -80,7 +80,7 @@ Claim claim_the_run(const fs::path& folder, std::chrono::milliseconds patience) 
   if (!lock) return CannotTell{"the lock: " + hosts_base::error_text(errno)};
   const auto address = address_of(folder / "running.sock");
   if (flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
-    FirstStart first{std::move(lock), {}};
+    FirstStart first{std::move(lock), hosts_base::Fd()};
     if (address) first.listener = listen_on(*address);
     return first;
   }
