@@ -29,6 +29,8 @@ void Placing::look() {
   if (!keeping_ || !window_ || !window_->isExposed()) return;
   if (window_->position() != at_ && ++tries_ <= kTries) {
     window_->setPosition(at_);
+    // A window manager that ignores the move sends no event: look again.
+    QTimer::singleShot(kPatience, this, [this] { look(); });
     return;
   }
   keeping_ = false;

@@ -2,7 +2,8 @@
 // A window put at its place, and put there again once it is mapped: a
 // window manager may map it before it moves, and place it where it likes
 // (on a loaded machine it often does). It is put back each time it lands
-// elsewhere until it has stood at its place once, a few tries at most.
+// elsewhere until it has stood at its place once, a few tries at most; then
+// it is left where it is, and whoever waits for it is told all the same.
 
 #include <QObject>
 #include <QPoint>
@@ -26,6 +27,7 @@ class Placing final : public QObject {
 
  private:
   static constexpr int kTries = 20;
+  static constexpr int kPatience = 250;  // milliseconds
   void look();
 
   QPointer<QWindow> window_;
