@@ -70,5 +70,59 @@ TEST(StatusItem, ARightClickOpensTheMenuAndItsChoicesReachTheHandler) {
   EXPECT_TRUE(log.empty()) << "the menu leaves the panel alone";
 }
 
+TEST(StatusItem, TheMenuTakesAwayAShownPanelOnlyWhenItIsNotKeptOpen) {
+  struct Kept : Panel {
+    bool kept = false;
+    using Panel::Panel;
+    bool kept_open() const override { return kept; }
+  };
+  std::vector<std::string> log;
+  ScriptedDesktop desktop;
+  auto owned = std::make_unique<Kept>(log);
+  Kept& panel = *owned;
+  Clicks clicks(
+      std::move(owned), [](shell::Chosen) {}, desktop);
+  clicks.clicked(Button::Left);
+  panel.kept = true;
+  clicks.clicked(Button::Right);
+  panel.kept = false;
+  clicks.clicked(Button::Right);
+  clicks.clicked(Button::Right);
+  EXPECT_EQ(log, (std::vector<std::string>{"show_at 1120 28", "hide"}));
+  EXPECT_EQ(desktop.menus.size(), 3u);
+}
+
+// A tray of the desktop's bus does not say where its icon is: the panel
+// drops at the pointer, kept on the screen's visible part.
+struct PointedDesktop : ScriptedDesktop {
+  std::optional<Rect> at;
+  std::optional<Rect> pointer() const override { return at; }
+};
+
+TEST(StatusItem, WithoutTheIconsPlaceThePanelDropsAtThePointer) {
+  std::vector<std::string> log;
+  PointedDesktop desktop;
+  desktop.where = std::nullopt;
+  desktop.at = Rect{700, 30, 0, 0};
+  Clicks clicks(
+      std::make_unique<Panel>(log), [](shell::Chosen) {}, desktop);
+  clicks.clicked(Button::Left);
+  clicks.clicked(Button::Left);
+  // Near the screen's right edge and bottom: pushed left, and above the pointer.
+  desktop.at = Rect{1430, 880, 0, 0};
+  clicks.clicked(Button::Left);
+  EXPECT_EQ(log, (std::vector<std::string>{"show_at 540 34", "hide", "show_at 1120 584"}));
+}
+
+TEST(StatusItem, BringingUpShowsAHiddenPanelAndLeavesAShownOne) {
+  std::vector<std::string> log;
+  ScriptedDesktop desktop;
+  Clicks clicks(
+      std::make_unique<Panel>(log), [](shell::Chosen) {}, desktop);
+  clicks.bring_up();
+  clicks.bring_up();
+  EXPECT_EQ(log, (std::vector<std::string>{"show_at 1120 28"}));
+}
+
 }  // namespace
 }  // namespace hosts_tray::status_item

@@ -35,9 +35,12 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             Layout.fillHeight: true
-            text: row.text
+            // A mark of no width first: the text reads left to right, whatever its script.
+            text: "\u200e" + row.text
             textFormat: Text.PlainText
             elide: Text.ElideRight
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: row.kind === 0 ? 11 : 12
             font.weight: row.kind === 0 ? 700 : 400
@@ -51,6 +54,8 @@ Rectangle {
             Layout.minimumWidth: implicitWidth
             text: row.detail
             textFormat: Text.PlainText
+            maximumLineCount: 1
+            horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 10
             color: row.ink.text_dim

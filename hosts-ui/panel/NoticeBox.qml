@@ -16,9 +16,11 @@ Rectangle {
         x: 14
         width: band.width - 28
         y: (26 - height) / 2
-        text: band.notice
+        text: "\u200e" + band.notice
         textFormat: Text.PlainText
         elide: Text.ElideRight
+        maximumLineCount: 1
+        horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 10
         color: band.ink.text_soft

@@ -34,15 +34,24 @@ Window {
     color: ink.window_background
     width: window_width
     minimumWidth: window_width
-    minimumHeight: window_min_height
+    minimumHeight: least_height
     maximumWidth: 100000
     maximumHeight: 100000
 
+    // A shown report or notice box adds its height to the rows' least
+    // height, up to the cap; the report box never takes the list's last row
+    // (or its padding, with no rows), and past that its text scrolls.
+    readonly property real list_floor: Math.min(30 * list.count + 12, 42)
+    readonly property real notice_height: pin_available ? 0 : 26
+    readonly property real report_room: 520 - 70 - list_floor - notice_height
+    readonly property real report_height: report_slot.item ? Math.min(report_slot.item.implicitHeight, report_room) : 0
+    readonly property real least_height: Math.min(520, window_min_height + report_height + notice_height)
+
     // The least height is also the height the panel opens at. A shown panel
     // keeps the height the person gave it while that is not too small.
-    onWindow_min_heightChanged: {
-        if (!visible || height < window_min_height)
-            height = window_min_height
+    onLeast_heightChanged: {
+        if (!visible || height < least_height)
+            height = least_height
     }
 
     ColumnLayout {
@@ -129,12 +138,16 @@ Window {
         }
 
         Loader {
+            id: report_slot
             objectName: "report_slot"
             Layout.fillWidth: true
-            Layout.preferredHeight: item ? item.implicitHeight : 0
+            Layout.minimumHeight: panel.report_height
+            Layout.maximumHeight: panel.report_height
+            Layout.preferredHeight: panel.report_height
             active: panel.report_kind >= 0
             visible: active
             sourceComponent: ReportBox {
+                width: panel.width
                 ink: panel.ink
                 kind: panel.report_kind
                 heading: panel.report_heading
@@ -145,7 +158,9 @@ Window {
         Loader {
             objectName: "notice_slot"
             Layout.fillWidth: true
-            Layout.preferredHeight: 26
+            Layout.minimumHeight: panel.notice_height
+            Layout.maximumHeight: panel.notice_height
+            Layout.preferredHeight: panel.notice_height
             active: !panel.pin_available
             visible: active
             sourceComponent: NoticeBox {

@@ -1,4 +1,5 @@
 // The report band: a heading and one line per complaint, coloured by kind.
+// Taller than the room the panel gives it, its text scrolls inside it.
 import QtQuick
 import Tarnwick.Ink 1.0
 
@@ -26,42 +27,55 @@ Rectangle {
              : box.ink.neutral_strong
     }
 
-    Column {
-        id: column
+    Flickable {
+        objectName: "report_scroller"
         x: 3
         width: box.width - 3
-        topPadding: 6
-        bottomPadding: 7
-        leftPadding: 11
-        rightPadding: 12
-        spacing: 3
+        height: box.height
+        clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
 
-        Text {
-            objectName: "heading"
-            width: column.width - 23
-            text: box.heading
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 11
-            font.weight: 600
-            color: box.kind === 0 ? box.ink.success_text
-                 : box.kind === 2 ? box.ink.danger_text
-                 : box.kind === 3 || box.kind === 4 ? box.ink.caution_text
-                 : box.ink.text_soft
-        }
+        Column {
+            id: column
+            width: box.width - 3
+            topPadding: 6
+            bottomPadding: 7
+            leftPadding: 11
+            rightPadding: 12
+            spacing: 3
 
-        Repeater {
-            model: box.lines
             Text {
-                required property string modelData
-                objectName: "report_line"
+                objectName: "heading"
                 width: column.width - 23
-                text: modelData
+                text: "\u200e" + box.heading
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.family: "Menlo"
-                font.pixelSize: 10
-                color: box.ink.text_soft
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 11
+                font.weight: 600
+                color: box.kind === 0 ? box.ink.success_text
+                     : box.kind === 2 ? box.ink.danger_text
+                     : box.kind === 3 || box.kind === 4 ? box.ink.caution_text
+                     : box.ink.text_soft
+            }
+
+            Repeater {
+                model: box.lines
+                Text {
+                    required property string modelData
+                    objectName: "report_line"
+                    width: column.width - 23
+                    text: "\u200e" + modelData
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
+                    font.family: "Menlo"
+                    font.pixelSize: 10
+                    color: box.ink.text_soft
+                }
             }
         }
     }

@@ -6,6 +6,24 @@
 
 namespace hosts_ui::window {
 
+std::string on_one_line(std::string_view text) {
+  static constexpr std::string_view breaks[] = {"\r\n", "\n", "\r", "\v", "\f", "\u0085", "\u2028", "\u2029"};
+  std::string shown;
+  shown.reserve(text.size());
+  while (!text.empty()) {
+    const auto found =
+        std::ranges::find_if(breaks, [&](std::string_view mark) { return text.starts_with(mark); });
+    if (found == std::end(breaks)) {
+      shown += text.front();
+      text.remove_prefix(1);
+      continue;
+    }
+    shown += "\u21b5";
+    text.remove_prefix(found->size());
+  }
+  return shown;
+}
+
 float panel_min_height(std::size_t rows) {
   // One row is 30 high; the list's padding (4 + 8), the header and footer
   // bars (34 each) and their two separator lines add 82. Beyond 520 the list
@@ -25,7 +43,7 @@ std::expected<std::shared_ptr<PanelWindow>, PlatformError> quick_access(const Ma
   window.set_window_width(320.0f);
   window.set_pinned(start.pinned);
   window.set_pin_available(!start.notice);
-  window.set_notice(start.notice.value_or(""));
+  window.set_notice(on_one_line(start.notice.value_or("")));
   return made;
 }
 
@@ -33,7 +51,8 @@ void fill(PanelWindow& window, const panel::Panel& panel) {
   std::vector<PanelRow> rows;
   rows.reserve(panel.rows.size());
   for (const auto& row : panel.rows) {
-    rows.push_back({.text = row.text, .detail = row.detail, .kind = row.kind, .on = row.on});
+    rows.push_back(
+        {.text = on_one_line(row.text), .detail = on_one_line(row.detail), .kind = row.kind, .on = row.on});
   }
   window.set_rows(std::move(rows));
   window.set_summary(panel.summary);
@@ -51,7 +70,7 @@ void show_report(PanelWindow& window, const std::optional<report::Report>& repor
   window.set_report_heading(report->heading);
   std::vector<std::string> lines;
   lines.reserve(report->complaints.size());
-  for (const auto& complaint : report->complaints) lines.push_back(report::written(complaint));
+  for (const auto& complaint : report->complaints) lines.push_back(on_one_line(report::written(complaint)));
   window.set_report_lines(std::move(lines));
 }
 

@@ -64,7 +64,8 @@ TEST(QuickAccess, ANoticeTakesThePinAway) {
                      {"window_width", "320"},
                      {"pinned", "true"},
                      {"pin_available", "false"},
-                     {"notice", R"("The sets file was refused\nline 3")"}};
+                     // The notice stays on its one line: its line break shows as a mark.
+                     {"notice", "\"The sets file was refused\u21b5line 3\""}};
   EXPECT_EQ(panel->log, expected) << written(panel->log);
 }
 
@@ -127,6 +128,41 @@ TEST(DressPanel, WritesThePanelsOwnFlag) {
   hosts_ui::window::dress_panel(panel, true);
   hosts_ui::window::dress_panel(panel, false);
   EXPECT_EQ(panel.log, (Log{{"dark", "true"}, {"dark", "false"}})) << written(panel.log);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelWindow, ALineBreakInANameOrALineIsDrawnAsAMark) {
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"two\nlines", "two\u21b5lines"},
+      {"dos\r\nline", "dos\u21b5line"},
+      {"old\rmac", "old\u21b5mac"},
+      {"\n\n", "\u21b5\u21b5"},
+      {"a\u2028b\u2029c\u0085d", "a\u21b5b\u21b5c\u21b5d"},
+      {"\u05e9\u05dc\u05d5\u05dd", "\u05e9\u05dc\u05d5\u05dd"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hosts_ui::window::on_one_line(c.text), c.shown) << c.text;
+
+  const std::vector<BlockSet> sets{
+      {"Two\nlines", {BlockLine::enabled("127.0.0.1 a.test\n127.0.0.2 b.test")}}};
+  RecordingPanel panel;
+  hosts_ui::window::fill(panel, Panel::of(sets));
+  ASSERT_EQ(panel.rows.size(), 2u);
+  EXPECT_EQ(panel.rows[0].text, "Two\u21b5lines");
+  EXPECT_EQ(panel.rows[1].text, "127.0.0.1 a.test\u21b5127.0.0.2 b.test");
+
+  hosts_ui::window::show_report(
+      panel, Report{"Not\nwritten", {Complaint{"Two\nlines", "bad\nline", 0, 1}}, ReportKind::Refused});
+  EXPECT_EQ(panel.report_heading, "Not\nwritten") << "the heading's own line ends stay";
+  ASSERT_EQ(panel.report_lines.size(), 1u);
+  EXPECT_EQ(panel.report_lines[0].find('\n'), std::string::npos) << panel.report_lines[0];
 }
 
 }  // namespace

@@ -48,10 +48,15 @@ void note_size_when_dragged(const PanelHandle& panel, NativeHandle window) {
   const auto quick_access = if_it_is_the_panel(panel, window);
   if (!quick_access) return;
   const Size now = logical_size(quick_access->window());
-  const std::optional<Size>& applied = *panel.cells().applied_size;
-  if (applied && std::fabs(now.width - applied->width) < kNoticeable &&
-      std::fabs(now.height - applied->height) < kNoticeable) {
-    return;
+  std::optional<Size>& applied = *panel.cells().applied_size;
+  const auto near = [](float a, float b) { return std::fabs(a - b) < kNoticeable; };
+  if (applied && near(now.width, applied->width)) {
+    if (near(now.height, applied->height)) return;
+    // The panel grew to hold a report or notice box: its own doing too.
+    if (near(now.height, quick_access->least_height())) {
+      applied = now;
+      return;
+    }
   }
   *panel.cells().remembered_size = now;
 }

@@ -113,9 +113,9 @@ Size logical_size(const hosts_ui::window::PlatformWindow& window) {
 void refill(const PanelHandle& handle, const hosts_ui::panel::Panel& panel) {
   const auto window = handle.window();
   if (!window) return;
-  const float before = window->get_window_min_height();
+  const float before = window->least_height();
   hosts_ui::window::fill(*window, panel);
-  const float after = window->get_window_min_height();
+  const float after = window->least_height();
   const auto native = handle.native();
   if (after == before || !native || !native->is_visible()) return;
   // A window shorter than its new least height grows to it; a taller one

@@ -48,6 +48,21 @@ void place(hosts_ui::window::PlatformWindow& window, LogicalPoint at) {
   window.set_position(at.x, at.y);
 }
 
+// Once the shown window stands at its place, says where it stands.
+template <class Window>
+void keep_at_and_say(const PreviewPlatform& platform, const std::shared_ptr<Window>& window,
+                     LogicalPoint at) {
+  place(window->window(), at);
+  auto say = [after = platform.after, weak = std::weak_ptr<Window>(window), said = platform.say] {
+    if (const auto held = weak.lock()) say_where_it_stands(after, held, said);
+  };
+  if (platform.keep_at) {
+    platform.keep_at(window->window(), at, std::move(say));
+  } else {
+    say();
+  }
+}
+
 std::shared_ptr<EditorSlot> editor_preview(const Arguments& arguments, const Started& started,
                                            const PreviewPlatform& platform, bool dark) {
   const ConfigurationCell configuration = preview_cell(arguments);
@@ -62,8 +77,7 @@ std::shared_ptr<EditorSlot> editor_preview(const Arguments& arguments, const Sta
   open_editor(slot, around, EditorPlatform{platform.make_editor, platform.system_is_dark});
   if (const auto window = editor_in(*slot)) {
     hosts_ui::window::dress_editor(*window, dark);
-    place(window->window(), window_preview_place);
-    say_where_it_stands(platform.after, window, platform.say);
+    keep_at_and_say(platform, window, window_preview_place);
   }
   return slot;
 }
@@ -89,8 +103,7 @@ std::shared_ptr<hosts_ui::window::SettingsWindow> settings_preview(const Preview
   if (!window->show()) hosts_base::stop("show the settings window");
   // A toolkit window takes its place only once it exists, which the show
   // makes it do.
-  place(window->window(), window_preview_place);
-  say_where_it_stands(platform.after, window, platform.say);
+  keep_at_and_say(platform, window, window_preview_place);
   return window;
 }
 

@@ -11,7 +11,7 @@ namespace {
 // the native window exists.
 void shape_and_place(hosts_ui::window::PanelWindow& window, NativeWindow& native, const PanelCells& cells,
                      float x, float y) {
-  native.looks_frameless_but_is_a_window(least_width, window.get_window_min_height());
+  native.looks_frameless_but_is_a_window(least_width, window.least_height());
   const Size size = panel_size(window, *cells.remembered_size);
   *cells.applied_size = size;
   window.window().set_size(size.width, size.height);
@@ -21,7 +21,7 @@ void shape_and_place(hosts_ui::window::PanelWindow& window, NativeWindow& native
 }  // namespace
 
 Size panel_size(const hosts_ui::window::PanelWindow& window, const std::optional<Size>& remembered) {
-  const float least_height = window.get_window_min_height();
+  const float least_height = window.least_height();
   if (!remembered) return {least_width, least_height};
   return {std::max(remembered->width, least_width), std::max(remembered->height, least_height)};
 }

@@ -148,6 +148,18 @@ TEST_F(Behaviour, ARefillThatRaisesTheLeastHeightOfAShownPanelIsNotThePersons) {
   EXPECT_EQ(*started.cells.applied_size, (Size{320, 500}));
 }
 
+TEST_F(Behaviour, GrowingToHoldAReportIsThePanelsOwnResize) {
+  shell.panel->platform.handle = kPanel;
+  tray().show_at({1120, 29, 320, 292});
+  shell.panel->least = 331;  // a report of 39 points shows
+  resized_to(320, 331);
+  EXPECT_EQ(*started.cells.remembered_size, std::nullopt);
+  EXPECT_EQ(*started.cells.applied_size, (Size{320, 331}));
+  EXPECT_EQ(tray().size(), (Size{320, 331}));
+  resized_to(320, 420);
+  EXPECT_EQ(*started.cells.remembered_size, (Size{320, 420})) << "the person's";
+}
+
 TEST_F(Behaviour, LosingFocusHidesOnlyAnUnpinnedPanelThatTookFocusOnce) {
   shell.panel->platform.handle = kPanel;
   struct Case {

@@ -21,6 +21,9 @@ class Panel {
   virtual void set_above_others(bool above) = 0;
   // The width and height the panel will take, in logical points.
   virtual placement::Size size() const = 0;
+  // Whether the person keeps the panel open; an open panel that is not kept
+  // goes away when the menu opens, as it would on losing the keyboard.
+  virtual bool kept_open() const { return false; }
 };
 
 enum class Chosen : std::uint8_t { Panel = 0, Editor = 1, Settings = 2, Quit = 3 };

@@ -20,6 +20,9 @@ class Desktop {
   virtual ~Desktop() = default;
   // Where the icon is; none when the tray does not say.
   virtual std::optional<placement::Rect> icon() const = 0;
+  // Where the pointer was at the click, as a rectangle of no size; the panel
+  // drops there when the tray does not say where the icon is.
+  virtual std::optional<placement::Rect> pointer() const { return std::nullopt; }
   virtual std::vector<placement::Screen> screens() const = 0;
   // Opens the menu; each item that is chosen comes back through `chose`.
   virtual void open_menu(const std::vector<menu::Item>& items) = 0;
@@ -32,6 +35,8 @@ class Clicks {
 
   void clicked(Button button);
   void chose(const menu::Item& item);
+  // Drops the panel as a left click would, unless it is already shown.
+  void bring_up();
 
  private:
   std::unique_ptr<shell::Panel> panel_;

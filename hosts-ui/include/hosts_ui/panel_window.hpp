@@ -39,6 +39,9 @@ class PanelWindow {
   virtual void set_window_width(float width) = 0;
   virtual void set_window_min_height(float height) = 0;
   virtual float get_window_min_height() const = 0;
+  // The least height the panel's layout holds now: `window_min_height`,
+  // grown by a shown report or notice box, up to the cap.
+  virtual float least_height() const { return get_window_min_height(); }
   // The palette's flag of this window alone.
   virtual void set_dark(bool dark) = 0;
 

@@ -2,10 +2,15 @@
 
 #include "relay.hpp"
 
+#include <QGuiApplication>
+#include <QJSValue>
+#include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QStringList>
+#include <QStyleHints>
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "hosts_base/stop.hpp"
@@ -39,6 +44,28 @@ void PanelRelay::quit_chosen() {
   if (quit_chosen_handler) quit_chosen_handler();
 }
 
+bool ClickFilter::eventFilter(QObject*, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      const auto stamp = static_cast<QMouseEvent*>(event)->timestamp();
+      last_stamp = stamp;
+      dropping_ = !gate.admits(stamp);
+      return dropping_;
+    }
+    case QEvent::MouseButtonRelease: {
+      last_stamp = static_cast<QMouseEvent*>(event)->timestamp();
+      const bool dropped = dropping_;
+      if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) dropping_ = false;
+      return dropped;
+    }
+    case QEvent::MouseMove:
+      return dropping_;
+    default:
+      return false;
+  }
+}
+
 std::expected<std::shared_ptr<QuickPanel>, PlatformError> QuickPanel::make() {
   auto engine = shared_engine();
   if (!engine) return std::unexpected(engine.error());
@@ -55,7 +82,31 @@ std::expected<std::shared_ptr<QuickPanel>, PlatformError> QuickPanel::make() {
 }
 
 QuickPanel::QuickPanel(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root)
-    : engine_(std::move(engine)), root_(root), platform_(root) {}
+    : engine_(std::move(engine)), root_(root), platform_(root) {
+  root_->installEventFilter(&clicks_);
+}
+
+std::function<void(int)> QuickPanel::gated(std::function<void(int)> handler) {
+  return [this, handler = std::move(handler)](int row) {
+    // What stands above the rows: the report's kind, heading and lines.
+    const auto report = [this] {
+      if (!root_) return QStringList{};
+      QVariant lines = root_->property("report_lines");
+      if (lines.canConvert<QJSValue>()) lines = lines.value<QJSValue>().toVariant();
+      return QStringList{root_->property("report_kind").toString(),
+                         root_->property("report_heading").toString()} +
+             lines.toStringList();
+    };
+    const QStringList before = report();
+    const auto start = std::chrono::steady_clock::now();
+    if (handler) handler(row);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    clicks_.gate.served(
+        clicks_.last_stamp, static_cast<std::uint64_t>(took.count()), report() != before,
+        static_cast<std::uint64_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+  };
+}
 
 QuickPanel::~QuickPanel() {
   delete root_.data();
@@ -108,6 +159,11 @@ float QuickPanel::get_window_min_height() const {
   return static_cast<float>(root_->property("window_min_height").toDouble());
 }
 
+float QuickPanel::least_height() const {
+  if (!root_) return 0;
+  return static_cast<float>(root_->property("least_height").toDouble());
+}
+
 void QuickPanel::set_dark(bool dark) {
   QObject* ink = root_ ? root_->property("ink").value<QObject*>() : nullptr;
   if (ink == nullptr || !ink->setProperty("dark", dark)) hosts_base::stop("write the panel's palette");
@@ -120,10 +176,10 @@ void QuickPanel::on_pin_clicked(std::function<void()> handler) {
   relay_.pin_clicked_handler = std::move(handler);
 }
 void QuickPanel::on_set_clicked(std::function<void(int)> handler) {
-  relay_.set_clicked_handler = std::move(handler);
+  relay_.set_clicked_handler = gated(std::move(handler));
 }
 void QuickPanel::on_entry_clicked(std::function<void(int)> handler) {
-  relay_.entry_clicked_handler = std::move(handler);
+  relay_.entry_clicked_handler = gated(std::move(handler));
 }
 void QuickPanel::on_editor_chosen(std::function<void()> handler) {
   relay_.editor_chosen_handler = std::move(handler);

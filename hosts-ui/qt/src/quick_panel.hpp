@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "hosts_ui/panel_clicks.hpp"
 #include "hosts_ui/panel_window.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
 
@@ -39,6 +40,19 @@ class PanelRelay : public QObject {
   void quit_chosen();
 };
 
+// Lets the panel's window see only the clicks its gate admits, and keeps
+// the stamp of the last one.
+class ClickFilter : public QObject {
+ public:
+  hosts_ui::panel::ClickGate gate;
+  std::uint64_t last_stamp = 0;
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool dropping_ = false;
+};
+
 class QuickPanel : public hosts_ui::window::PanelWindow {
  public:
   static std::expected<std::shared_ptr<QuickPanel>, hosts_ui::window::PlatformError> make();
@@ -55,6 +69,7 @@ class QuickPanel : public hosts_ui::window::PanelWindow {
   void set_window_width(float width) override;
   void set_window_min_height(float height) override;
   float get_window_min_height() const override;
+  float least_height() const override;
   void set_dark(bool dark) override;
 
   void on_dragged(std::function<void(float dx, float dy)> handler) override;
@@ -72,11 +87,14 @@ class QuickPanel : public hosts_ui::window::PanelWindow {
  private:
   QuickPanel(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root);
   void write(const char* property, const QVariant& value);
+  // The row handler, timed, telling the click gate how it went.
+  std::function<void(int)> gated(std::function<void(int)> handler);
 
   std::shared_ptr<QQmlEngine> engine_;  // outlives the window
   QPointer<QQuickWindow> root_;
   QuickPlatformWindow platform_;
   PanelRelay relay_;
+  ClickFilter clicks_;
   RowModel* rows_ = nullptr;  // a child of the window
 };
 

@@ -1,5 +1,5 @@
 // The report box and the notice box: when they exist, where they lie, how
-// high they are, and what the list gives up for them.
+// high they are, and how the panel grows to hold them whole.
 #include <QFont>
 
 #include "panel_fixture.hpp"
@@ -34,8 +34,11 @@ TEST_F(PanelTest, ReportBoxLiesUnderTheHeaderAndIsAsHighAsItsTexts) {
   EXPECT_EQ(box.height(), 6 + heading.height() + 3 + first.height() + 3 + second.height() + 7);
   EXPECT_EQ(rect_of(item("strip")), QRectF(0, 34, 3, box.height()));
   EXPECT_EQ(rect_of(item("separator_top")).y(), box.bottom());
-  EXPECT_EQ(rect_of(item("list")).height(), list_height - box.height());
-  EXPECT_EQ(window->height(), 30 * 6 + 82);  // the window does not grow for it
+  // The panel grows by the box, so the list keeps every row in view.
+  EXPECT_EQ(rect_of(item("list")).height(), list_height);
+  EXPECT_EQ(window->height(), 30 * 6 + 82 + box.height());
+  EXPECT_EQ(panel->least_height(), window->height());
+  EXPECT_EQ(rect_of(item("footer")).bottom(), window->height());
 
   const QFont heading_font = item("heading")->property("font").value<QFont>();
   EXPECT_EQ(heading_font.pixelSize(), 11);
@@ -49,7 +52,9 @@ TEST_F(PanelTest, ReportBoxLiesUnderTheHeaderAndIsAsHighAsItsTexts) {
   EXPECT_TRUE(items("report_slot").empty());
   EXPECT_TRUE(items("heading").empty());
   EXPECT_EQ(rect_of(item("separator_top")).y(), 34);
-  EXPECT_EQ(rect_of(item("list")).height(), list_height);
+  // Shown, the panel keeps the height it had; the list takes the room.
+  EXPECT_EQ(panel->least_height(), 30 * 6 + 82);
+  EXPECT_EQ(rect_of(item("list")).height(), list_height + box.height());
 }
 
 TEST_F(PanelTest, ReportBoxExistsForEveryKindFromZeroAndForNoNegativeOne) {
@@ -70,7 +75,7 @@ TEST_F(PanelTest, ReportBoxExistsForEveryKindFromZeroAndForNoNegativeOne) {
   // Back to a kind shown before: the box returns with the properties as they are.
   panel->set_report_kind(0);
   render();
-  EXPECT_EQ(item("heading")->property("text").toString(), "Applied");
+  EXPECT_EQ(item("heading")->property("text").toString(), QString::fromUtf8("\u200eApplied"));
 }
 
 TEST_F(PanelTest, ReportHeadingBreaksAtEveryLineEnd) {
@@ -98,7 +103,8 @@ TEST_F(PanelTest, NoticeBoxIsTwentySixHighUnderTheReportWhileKeepOpenIsUnavailab
   EXPECT_EQ(text.width(), 320 - 28);
   EXPECT_EQ(text.y() - 34, (26 - text.height()) / 2);
   EXPECT_EQ(item("notice_text")->property("font").value<QFont>().pixelSize(), 10);
-  EXPECT_EQ(rect_of(item("list")).height(), list_height - 26);
+  EXPECT_EQ(rect_of(item("list")).height(), list_height);
+  EXPECT_EQ(window->height(), 30 * 6 + 82 + 26);
   EXPECT_DOUBLE_EQ(item("pin_button")->opacity(), 0.4);
   EXPECT_FALSE(item("pin_area")->property("enabled").toBool());
 
@@ -136,7 +142,7 @@ TEST_F(PanelTest, NoticeAloneDoesNotShowTheBox) {
   EXPECT_TRUE(items("notice_slot").empty());
 }
 
-TEST_F(PanelTest, BothBoxesAtTheLeastHeightSqueezeOnlyTheList) {
+TEST_F(PanelTest, BothBoxesGrowThePanelAndTheListKeepsItsRows) {
   auto show_both = [this] {
     panel->set_report_heading("Not written");
     panel->set_report_lines({"a", "b"});
@@ -149,24 +155,81 @@ TEST_F(PanelTest, BothBoxesAtTheLeastHeightSqueezeOnlyTheList) {
   start(rows);
   show_both();
   const double boxes = rect_of(item("report_slot")).height() + 26;
-  EXPECT_EQ(window->height(), 30 * 5 + 82);
-  EXPECT_EQ(rect_of(item("list")).height(), 30 * 5 + 12 - boxes);
+  EXPECT_EQ(window->height(), 30 * 5 + 82 + boxes);
+  EXPECT_EQ(rect_of(item("list")).height(), 30 * 5 + 12);
   EXPECT_EQ(rect_of(item("separator_bottom")), QRectF(0, window->height() - 35, 320, 1));
   EXPECT_EQ(rect_of(item("footer")), QRectF(0, window->height() - 34, 320, 34));
 
-  // With one row the boxes need more than the list has: the list gives up
-  // everything, and the bars and lines keep their sizes.
+  // With one row, the row stays in view under both boxes.
   ASSERT_TRUE(panel->hide().has_value());
   panel->set_rows({sample_rows().front()});
   panel->set_window_min_height(112);
   ASSERT_TRUE(panel->show().has_value());
   render();
-  EXPECT_EQ(window->height(), 112);
-  EXPECT_EQ(rect_of(item("list")).height(), 0);
+  EXPECT_EQ(window->height(), 112 + boxes);
+  EXPECT_EQ(rect_of(item("list")).height(), 42);
   EXPECT_EQ(rect_of(item("header")).height(), 34);
-  EXPECT_EQ(rect_of(item("separator_top")).height(), 1);
-  EXPECT_EQ(rect_of(item("separator_bottom")).height(), 1);
-  EXPECT_EQ(rect_of(item("footer")).height(), 34);
+  EXPECT_EQ(rect_of(item("footer")), QRectF(0, window->height() - 34, 320, 34));
+}
+
+TEST_F(PanelTest, AReportWithNoRowsHasTheFooterUnderIt) {
+  start({});
+  panel->set_report_heading(
+      "The helper is an older build than this app, so it did not understand what was asked.\n\n"
+      "Restart it and try again:\n\nsudo launchctl kickstart -k system/com.example.Tarnwick.helper");
+  panel->set_report_kind(4);
+  render();
+  const QRectF box = rect_of(item("report_slot"));
+  EXPECT_GT(box.height(), 100);
+  EXPECT_EQ(window->height(), 82 + box.height());
+  EXPECT_EQ(rect_of(item("separator_top")).y(), box.bottom());
+  EXPECT_EQ(rect_of(item("footer")), QRectF(0, window->height() - 34, 320, 34));
+  EXPECT_EQ(item("report_scroller")->property("contentHeight").toDouble(), box.height());
+}
+
+TEST_F(PanelTest, AReportPastTheCapScrollsInsideItsBoxAboveOneRow) {
+  start(sample_rows());
+  std::string heading;
+  for (int i = 0; i < 60; ++i) heading += "A line of a very long report.\n";
+  panel->set_report_heading(heading);
+  panel->set_report_kind(3);
+  render();
+  EXPECT_EQ(window->height(), 520);
+  EXPECT_EQ(rect_of(item("list")).height(), 42) << "one row and the list's padding";
+  EXPECT_EQ(rect_of(item("report_slot")).height(), 520 - 70 - 42);
+  EXPECT_EQ(rect_of(item("footer")), QRectF(0, 520 - 34, 320, 34));
+  QQuickItem* scroller = item("report_scroller");
+  EXPECT_GT(scroller->property("contentHeight").toDouble(), scroller->height());
+  EXPECT_TRUE(scroller->property("interactive").toBool());
+}
+
+TEST_F(PanelTest, AShownPanelTallerThanItNeedsKeepsItsHeightForAReport) {
+  start(sample_rows());
+  window->resize(320, 480);
+  render();
+  panel->set_report_heading("Applied");
+  panel->set_report_kind(0);
+  render();
+  EXPECT_EQ(window->height(), 480);
+  EXPECT_EQ(rect_of(item("footer")).bottom(), 480);
+}
+
+TEST_F(PanelTest, TextsWrittenRightToLeftStartAtTheLeftInRowsReportAndNotice) {
+  const std::string hebrew = "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd";
+  start({{hebrew, "0 of 1", 0, false}, {"# " + hebrew, "", 1, true}});
+  panel->set_report_heading(hebrew);
+  panel->set_report_lines({hebrew});
+  panel->set_report_kind(2);
+  panel->set_notice(hebrew);
+  panel->set_pin_available(false);
+  render();
+  std::vector<QQuickItem*> texts = items("name");
+  for (const char* name : {"heading", "report_line", "notice_text"}) texts.push_back(item(name));
+  ASSERT_EQ(texts.size(), 5u);
+  for (QQuickItem* text : texts) {
+    EXPECT_EQ(text->property("effectiveHorizontalAlignment").toInt(), Qt::AlignLeft)
+        << text->objectName().toStdString();
+  }
 }
 
 }  // namespace

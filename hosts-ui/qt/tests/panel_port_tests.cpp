@@ -58,10 +58,11 @@ TEST_F(PanelTest, TheHelpersFillTheMarkupFromTheViewModel) {
     EXPECT_EQ(rows[i]->property("text").toString().toStdString(), model.rows[i].text) << i;
     EXPECT_EQ(rows[i]->property("kind").toInt(), model.rows[i].kind) << i;
   }
-  EXPECT_EQ(window->height(), 30 * model.rows.size() + 82);
+  EXPECT_EQ(window->height(), 30 * model.rows.size() + 82 + 26) << "with the notice box";
   EXPECT_EQ(window->width(), 320);
   EXPECT_EQ(item("summary")->property("text").toString().toStdString(), model.summary);
-  EXPECT_EQ(item("notice_text")->property("text").toString(), "Read-only here");
+  // Each shown text begins with the left-to-right mark.
+  EXPECT_EQ(item("notice_text")->property("text").toString(), QString::fromUtf8("\u200eRead-only here"));
   // A set name that looks like markup is shown as it is written.
   QQuickItem* local = rows[3];
   EXPECT_EQ(local->property("text").toString(), "<b>Local</b>");
@@ -73,7 +74,7 @@ TEST_F(PanelTest, TheHelpersFillTheMarkupFromTheViewModel) {
   render();
   ASSERT_EQ(items("report_line").size(), 1u);
   EXPECT_EQ(items("report_line")[0]->property("text").toString().toStdString(),
-            hosts_ui::report::written(refused.complaints[0]));
+            "\u200e" + hosts_ui::report::written(refused.complaints[0]));
   hosts_ui::window::show_report(*panel, std::nullopt);
   render();
   EXPECT_TRUE(items("report_slot").empty());

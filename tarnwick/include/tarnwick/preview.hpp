@@ -92,6 +92,10 @@ struct PreviewPlatform {
   Say say;
   std::function<bool()> system_is_dark;
   std::function<std::expected<std::filesystem::path, std::string>()> executable;
+  // Puts a shown window at its place again once it is mapped, where a
+  // window manager may have put it elsewhere, then runs `placed`. Without
+  // it the place set at the show holds and `placed` runs at once.
+  std::function<void(hosts_ui::window::PlatformWindow&, LogicalPoint, std::function<void()> placed)> keep_at;
 };
 
 // What the previewed window needs kept alive while the event loop runs.

@@ -31,6 +31,7 @@ class TrayPanel : public hosts_tray::shell::Panel {
   bool is_visible() const override;
   void set_above_others(bool above) override;
   Size size() const override;
+  bool kept_open() const override { return *cells_.pinned; }
 
  private:
   std::shared_ptr<hosts_ui::window::PanelWindow> quick_access_;

@@ -31,11 +31,17 @@ void QtNativeWindow::looks_frameless_but_is_a_window(float min_width, float min_
 
 void QtNativeWindow::place(float x, float y) {
   if (!exists()) return;
-  window_->setPosition(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  const QPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  if (placing_) {
+    placing_->keep_at(at);
+  } else {
+    window_->setPosition(at);
+  }
 }
 
 void QtNativeWindow::nudge(float dx, float dy) {
   if (!exists()) return;
+  if (placing_) placing_->let_go();
   const QPoint at = window_->position();
   window_->setPosition(at.x() + static_cast<int>(std::lround(dx)),
                        at.y() + static_cast<int>(std::lround(dy)));

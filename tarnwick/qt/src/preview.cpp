@@ -9,7 +9,9 @@
 
 #include "hosts_base/stop.hpp"
 #include "hosts_ui_qt/editor.hpp"
+#include "hosts_ui_qt/quick_platform_window.hpp"
 #include "hosts_ui_qt/settings.hpp"
+#include "tarnwick_qt/placing.hpp"
 
 namespace tarnwick_qt {
 namespace {
@@ -52,6 +54,16 @@ tarnwick::PreviewPlatform preview_platform(const tarnwick::Platform& platform) {
     std::fflush(stdout);
   };
   preview.system_is_dark = platform.system_is_dark;
+  preview.keep_at = [](hosts_ui::window::PlatformWindow& window, tarnwick::LogicalPoint at,
+                       std::function<void()> placed) {
+    auto* quick = dynamic_cast<hosts_ui_qt::QuickPlatformWindow*>(&window);
+    QWindow* shown = quick ? quick->quick_window() : nullptr;
+    if (!shown) {
+      placed();
+      return;
+    }
+    (new Placing(shown))->keep_at(QPoint(static_cast<int>(at.x), static_cast<int>(at.y)), std::move(placed));
+  };
   preview.executable = platform.executable;
   return preview;
 }

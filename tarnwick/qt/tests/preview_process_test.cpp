@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "preview_rect.hpp"
 #include "run_program.hpp"
 
 namespace tarnwick_process {
@@ -72,19 +73,20 @@ TEST_F(Preview, SaysWhereItsWindowStandsInLogicalPoints) {
   };
   // The sample sets: three sets and six lines, nine rows.
   const std::string panel = "preview-rect: 60 60 320 352\n";
+  const std::string reported = "preview-rect: 60 60 320 352+\n";
   const std::string editor = "preview-rect: 400 60 700 460\n";
   const Case cases[] = {
       {{"--preview"}, panel},
-      {{"--preview", "unchanged", "dark"}, panel},
-      {{"--preview", "applied", "light"}, panel},
-      {{"--preview", "unknown"}, panel},
-      {{"--preview", "refused", "light"}, panel},
+      {{"--preview", "unchanged", "dark"}, reported},
+      {{"--preview", "applied", "light"}, reported},
+      {{"--preview", "unknown"}, reported},
+      {{"--preview", "refused", "light"}, reported},
       {{"--preview", "editor", "dark"}, editor},
       {{"--preview", "settings", "light"}, "preview-rect: 400 60 660 438\n"},
       // The third element is "--preview" itself, so the panel shows.
       {{"dark", "--preview", "editor"}, panel},
       {{"editor", "settings", "--preview"}, "preview-rect: 400 60 660 438\n"},
-      {{"--preview", "unchanged", "mine"}, "preview-rect: 60 60 320 172\n"},
+      {{"--preview", "unchanged", "mine"}, "preview-rect: 60 60 320 172+\n"},
       {{"--preview", "editor", "mine"}, editor},
   };
   for (const std::string scale : {"1", "2"}) {
@@ -92,7 +94,9 @@ TEST_F(Preview, SaysWhereItsWindowStandsInLogicalPoints) {
       fs::remove_all(home);
       fs::create_directories(sets_file().parent_path());
       hosts_testing::write_file(sets_file(), std::string(kOneSet));
-      EXPECT_EQ(rect_of(c.arguments, scale), c.rect) << c.arguments[1] << " at scale " << scale;
+      const std::string said = rect_of(c.arguments, scale);
+      EXPECT_TRUE(tarnwick_preview_tests::stands_as(said, c.rect))
+          << said << c.arguments[1] << " at scale " << scale;
       EXPECT_EQ(hosts_testing::read_file(sets_file()), kOneSet) << "the person's sets stay as they were";
     }
   }

@@ -23,6 +23,7 @@
 #include "hosts_testing/testing.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
 #include "hosts_ui_qt_testing/offscreen.hpp"
+#include "preview_rect.hpp"
 #include "tarnwick/editor_shell.hpp"
 #include "tarnwick_qt/platform.hpp"
 #include "tarnwick_qt/preview.hpp"
@@ -94,9 +95,9 @@ TEST(Preview, EachWindowInEitherLookStandsWhereItShouldAndEndsWhenClosed) {
     std::string rect;
   };
   const Case cases[] = {
-      {"panel", "preview-rect: 60 60 320 352\n"},     {"unchanged", "preview-rect: 60 60 320 352\n"},
-      {"applied", "preview-rect: 60 60 320 352\n"},   {"unknown", "preview-rect: 60 60 320 352\n"},
-      {"refused", "preview-rect: 60 60 320 352\n"},   {"editor", "preview-rect: 400 60 700 460\n"},
+      {"panel", "preview-rect: 60 60 320 352\n"},     {"unchanged", "preview-rect: 60 60 320 352+\n"},
+      {"applied", "preview-rect: 60 60 320 352+\n"},  {"unknown", "preview-rect: 60 60 320 352+\n"},
+      {"refused", "preview-rect: 60 60 320 352+\n"},  {"editor", "preview-rect: 400 60 700 460\n"},
       {"settings", "preview-rect: 400 60 660 438\n"},
   };
   QDir().mkpath(TEST_PICTURES);
@@ -104,7 +105,8 @@ TEST(Preview, EachWindowInEitherLookStandsWhereItShouldAndEndsWhenClosed) {
     for (const auto& c : cases) {
       const hosts_testing::TempHome home;
       Shown shown({"--preview", c.third, look});
-      EXPECT_EQ(shown.said, c.rect) << c.third << " " << look;
+      EXPECT_TRUE(tarnwick_preview_tests::stands_as(shown.said, c.rect))
+          << shown.said << c.third << " " << look;
       QQuickWindow* window = shown.window();
       ASSERT_TRUE(window) << c.third;
       const QImage picture = window->grabWindow();

@@ -141,6 +141,8 @@ TEST_F(Process, ANormalStartWithoutADisplayJournalsItsStart) {
       "version = 1\n\n[[sets]]\nid = 1\nname = \"Dev\"\nentries = [\n"
       "    { on = true, line = \"127.0.0.1 api.example.test\" },\n    { on = false, line = \"\" },\n]\n";
   const std::string sets_path = (home / "Library/Application Support/Tarnwick/sets").string();
+  // The offscreen platform has no system tray; the status item waits for one.
+  const std::string no_tray = "there is no system tray yet; the status item waits for one";
   const Case cases[] = {
       {kBare,
        one_set,
@@ -148,14 +150,14 @@ TEST_F(Process, ANormalStartWithoutADisplayJournalsItsStart) {
        "",
        {"started, from a bare binary at " + kBare.string() +
             " \u2014 the helper cannot be registered from here; 1 sets, 2 lines, 1 in force",
-        "not checking for newer versions; the switch is off"}},
+        no_tray, "not checking for newer versions; the switch is off"}},
       {kBundled,
        refused,
        "",
        "asked = " + std::to_string(std::time(nullptr) - 60) + "\n",
        {"the configuration was refused: was written by a newer version (schema 9, this build reads 1): " +
             sets_path,
-        "started, from the bundle at " + kBundled.string() + "; 0 sets, 0 lines, 0 in force",
+        "started, from the bundle at " + kBundled.string() + "; 0 sets, 0 lines, 0 in force", no_tray,
         "not checking for newer versions; asked within the day"}},
   };
   for (const auto& c : cases) {

@@ -126,6 +126,9 @@ class RecordingPanel final : public hosts_ui::window::PanelWindow {
   void set_window_width(float width) override;
   void set_window_min_height(float height) override;
   float get_window_min_height() const override { return window_min_height; }
+  // The rows' least height, unless a test gives the layout's own (a box shown).
+  std::optional<float> least;
+  float least_height() const override { return least.value_or(window_min_height); }
   void set_dark(bool dark) override;
 
   void on_dragged(std::function<void(float dx, float dy)> handler) override;

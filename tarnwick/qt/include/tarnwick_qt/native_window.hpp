@@ -7,12 +7,14 @@
 #include <QQuickWindow>
 
 #include "tarnwick/native.hpp"
+#include "tarnwick_qt/placing.hpp"
 
 namespace tarnwick_qt {
 
 class QtNativeWindow final : public tarnwick::NativeWindow {
  public:
-  explicit QtNativeWindow(QQuickWindow* window) : window_(window) {}
+  explicit QtNativeWindow(QQuickWindow* window)
+      : window_(window), placing_(window ? new Placing(window) : nullptr) {}
 
   bool exists() const override;
   bool is_visible() const override;
@@ -26,6 +28,7 @@ class QtNativeWindow final : public tarnwick::NativeWindow {
   void set_flag(Qt::WindowType flag, bool on);
 
   QPointer<QQuickWindow> window_;
+  QPointer<Placing> placing_;  // a child of the window
 };
 
 }  // namespace tarnwick_qt

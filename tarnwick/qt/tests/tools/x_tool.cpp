@@ -9,7 +9,9 @@
 //                      the window's map state, its window type, its
 //                      _NET_WM_STATE atoms and its frame decorations, one
 //                      "key value..." line each; "map gone" for a window
-//                      that no longer exists.
+//                      that no longer exists;
+//   x_tool popups      how many windows that no window manager handles
+//                      (menus, the tray itself) are shown.
 // The first two run until they are killed.
 
 #include <X11/Xatom.h>
@@ -164,6 +166,26 @@ int facts(Display* display, Window window) {
   return 0;
 }
 
+int popups(Display* display) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  int shown = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
+          attributes.map_state == IsViewable) {
+        ++shown;
+      }
+    }
+  }
+  if (children) XFree(children);
+  std::printf("%d\n", shown);
+  return 0;
+}
+
 int window(Display* display, const char* name, int x, int y, int width, int height) {
   const int screen = DefaultScreen(display);
   const Window made = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, width, height, 0,
@@ -201,8 +223,9 @@ int main(int argc, char** argv) {
     return window(display, argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
                   std::atoi(argv[6]));
   }
+  if (command == "popups" && argc == 2) return popups(display);
   if (command == "facts" && argc == 3)
     return facts(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
-  std::fprintf(stderr, "usage: x_tool tray | window NAME X Y WIDTH HEIGHT | facts WINDOW\n");
+  std::fprintf(stderr, "usage: x_tool tray | window NAME X Y WIDTH HEIGHT | facts WINDOW | popups\n");
   return 2;
 }
