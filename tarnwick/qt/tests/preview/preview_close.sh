@@ -3,7 +3,8 @@
 # for each window named, starts a preview of the built application, waits
 # until it says where its window stands, closes that window with the window
 # manager's close, and writes "WINDOW STATUS" into OUT/statuses with the
-# program's exit status; 124 when it was still running 20 seconds on.
+# program's exit status; 124 when it was still running a minute on (a
+# loaded machine may take many seconds to start it and to place its window).
 #
 # Usage: preview_close.sh PROGRAM HOME OUT WINDOW...
 #   WINDOW  "editor" or "settings", found by the window's title
@@ -17,10 +18,10 @@ shift 3
 require_display
 
 for window in "$@"; do
-  HOME="$home" QT_QPA_PLATFORM=xcb timeout 20 "$program" --preview "$window" light \
+  HOME="$home" QT_QPA_PLATFORM=xcb timeout 60 "$program" --preview "$window" light \
     >"$out/$window.out" 2>"$out/$window.err" &
   preview=$!
-  if ! until_true 20 grep -q '^preview-rect:' "$out/$window.out"; then
+  if ! until_true 50 grep -q '^preview-rect:' "$out/$window.out"; then
     kill "$preview" 2>/dev/null || true
     echo "$window never said where it stands" >&2
     exit 71
