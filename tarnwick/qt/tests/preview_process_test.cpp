@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -73,6 +75,9 @@ TEST_F(Preview, SaysWhereItsWindowStandsInLogicalPoints) {
   // The sample sets: three sets and six lines, nine rows.
   const std::string panel = "preview-rect: 60 60 320 352\n";
   const std::string editor = "preview-rect: 400 60 700 460\n";
+  // The settings window is 660 wide, or as wide as its places' texts and
+  // paths need, which depends on this home's path.
+  const std::string settings = "settings";
   const Case cases[] = {
       {{"--preview"}, panel},
       {{"--preview", "unchanged", "dark"}, panel},
@@ -80,10 +85,10 @@ TEST_F(Preview, SaysWhereItsWindowStandsInLogicalPoints) {
       {{"--preview", "unknown"}, panel},
       {{"--preview", "refused", "light"}, panel},
       {{"--preview", "editor", "dark"}, editor},
-      {{"--preview", "settings", "light"}, "preview-rect: 400 60 660 438\n"},
+      {{"--preview", "settings", "light"}, settings},
       // The third element is "--preview" itself, so the panel shows.
       {{"dark", "--preview", "editor"}, panel},
-      {{"editor", "settings", "--preview"}, "preview-rect: 400 60 660 438\n"},
+      {{"editor", "settings", "--preview"}, settings},
       {{"--preview", "unchanged", "mine"}, "preview-rect: 60 60 320 172\n"},
       {{"--preview", "editor", "mine"}, editor},
   };
@@ -92,7 +97,16 @@ TEST_F(Preview, SaysWhereItsWindowStandsInLogicalPoints) {
       fs::remove_all(home);
       fs::create_directories(sets_file().parent_path());
       hosts_testing::write_file(sets_file(), std::string(kOneSet));
-      EXPECT_EQ(rect_of(c.arguments, scale), c.rect) << c.arguments[1] << " at scale " << scale;
+      const std::string rect = rect_of(c.arguments, scale);
+      if (c.rect == settings) {
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(rect.c_str(), "preview-rect: %d %d %d %d\n", &x, &y, &width, &height), 4) << rect;
+        EXPECT_EQ(std::make_pair(x, y), std::make_pair(400, 60)) << rect;
+        EXPECT_GE(width, 660) << rect;
+        EXPECT_EQ(height, 438) << rect;
+      } else {
+        EXPECT_EQ(rect, c.rect) << c.arguments[1] << " at scale " << scale;
+      }
       EXPECT_EQ(hosts_testing::read_file(sets_file()), kOneSet) << "the person's sets stay as they were";
     }
   }
