@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "hosts_ui/panel_window.hpp"
-#include "hosts_ui_qt/quick_platform_window.hpp"
+#include "window_port.hpp"
 
 class QQmlEngine;
 
@@ -39,7 +39,7 @@ class PanelRelay : public QObject {
   void quit_chosen();
 };
 
-class QuickPanel : public hosts_ui::window::PanelWindow {
+class QuickPanel : public hosts_ui::window::PanelWindow, public WindowPort {
  public:
   static std::expected<std::shared_ptr<QuickPanel>, hosts_ui::window::PlatformError> make();
   ~QuickPanel() override;
@@ -70,12 +70,8 @@ class QuickPanel : public hosts_ui::window::PanelWindow {
   hosts_ui::window::PlatformWindow& window() override { return platform_; }
 
  private:
-  QuickPanel(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root);
-  void write(const char* property, const QVariant& value);
+  explicit QuickPanel(QQuickWindow* root) : WindowPort(root, "the panel") {}
 
-  std::shared_ptr<QQmlEngine> engine_;  // outlives the window
-  QPointer<QQuickWindow> root_;
-  QuickPlatformWindow platform_;
   PanelRelay relay_;
   RowModel* rows_ = nullptr;  // a child of the window
 };
