@@ -62,8 +62,13 @@ footer() {
   shot "$name-no-$1"
 }
 
+# The window manager's close, asked again until the window is gone: the
+# manager may not have made it the active window yet.
 close_window() {
-  xdotool windowactivate --sync "$1" key alt+F4 2>/dev/null || xdotool windowclose "$1" 2>/dev/null || true
+  for _ in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$1" key alt+F4 2>/dev/null || true
+    until_true 2 sh -c "! xdotool search --onlyvisible --name '$2'" && return 0
+  done
 }
 
 # Starts a preview with the words given; waits for its rectangle.
@@ -143,14 +148,14 @@ for look in light dark; do
     footer Editor 44 '^tarnwick sets$'
     test -n "$(find_window '^tarnwick sets$')" || fail "$name: the Editor button opened nothing"
     editor_grid "$name"
-    close_window "$(find_window '^tarnwick sets$')"
-    until_true 10 test -z "$(find_window '^tarnwick sets$')" || fail "$name: the editor never closed"
+    close_window "$(find_window '^tarnwick sets$')" '^tarnwick sets$'
+    test -z "$(find_window '^tarnwick sets$')" || fail "$name: the editor never closed"
     footer Settings 160 '^tarnwick settings$'
     test -n "$(find_window '^tarnwick settings$')" || fail "$name: the Settings button opened nothing"
     settings_grid "$name"
     kill -0 "$application" || fail "$name: the preview ended under the clicks"
-    close_window "$(find_window '^tarnwick settings$')"
-    until_true 10 test -z "$(find_window '^tarnwick settings$')" || fail "$name: the settings never closed"
+    close_window "$(find_window '^tarnwick settings$')" '^tarnwick settings$'
+    test -z "$(find_window '^tarnwick settings$')" || fail "$name: the settings never closed"
     eval "$(xdotool getwindowgeometry --shell "$panel")"
     xdotool mousemove $((X + 290)) $((Y + HEIGHT - 17)) click 1
     finish "$name"
@@ -164,9 +169,9 @@ for look in light dark; do
       "${window}_grid" "$name"
       kill -0 "$application" || fail "$name: the preview ended under the clicks"
       if [ "$window" = editor ]; then
-        close_window "$(find_window '^tarnwick sets$')"
+        close_window "$(find_window '^tarnwick sets$')" '^tarnwick sets$'
       else
-        close_window "$(find_window '^tarnwick settings$')"
+        close_window "$(find_window '^tarnwick settings$')" '^tarnwick settings$'
       fi
       finish "$name"
     done
