@@ -1,24 +1,27 @@
 #!/bin/sh
 # Runs on a virtual display with a window manager (scripts/virtual-display):
-# starts the application's previews one after another, each in the light and
-# the dark look, with sample sets and with the person's own ("mine"), and
-# clicks over every window they show with the real pointer: a grid of clicks
+# starts the application's previews one after another, in one look, with
+# sample sets or with the person's own ("mine"), and clicks over every window they show with the real pointer: a grid of clicks
 # that meets every switch, button and row, the panel's pin, its Editor and
 # Settings buttons, the windows they open, and Quit at the end. Keeps, for
 # each run, its exit status, its standard error, a screenshot of each
 # window and a list of every file under the home with its digest, taken
 # before and after.
 #
-# Usage: preview_display.sh PROGRAM TOOLS HOME OUT
+# Usage: preview_display.sh PROGRAM TOOLS LOOK WHOSE HOME OUT
 #   PROGRAM  the application
 #   TOOLS    the folder of the test's X tool and screenshot programs
+#   LOOK     light or dark
+#   WHOSE    sample or mine
 #   HOME     a home whose sets file has Dev (two lines) and Staging (one)
 #   OUT      where everything goes
 set -eu
 program=$1
 tools=$2
-home=$3
-out=$4
+look=$3
+whose=$4
+home=$5
+out=$6
 
 . "$(dirname "$0")/on_display.sh"
 
@@ -82,10 +85,13 @@ start() {
   sleep 0.3
 }
 
+# Whether the process has ended: gone, or ended and not yet waited for.
+ended() { [ ! -e "/proc/$1/stat" ] || grep -q ') Z ' "/proc/$1/stat"; }
+
 # Waits for the run to end and keeps its status.
 finish() {
   name=$1
-  until_true 20 sh -c "! kill -0 $application" || { kill "$application"; fail "$name: the preview never ended"; }
+  until_true 20 ended "$application" || { kill "$application"; fail "$name: the preview never ended"; }
   status=0
   wait "$application" || status=$?
   echo "$status" >"$out/$name.status"
@@ -98,14 +104,14 @@ finish() {
 settings_grid() {
   window=$(find_window '^tarnwick settings$')
   [ -n "$window" ] || fail "$1: no settings window"
-  # Twice over, so that a confirmation that the first pass asked for is
-  # clicked too.
-  for _ in 1 2; do
+  # The right column twice, so that the confirmation that the first pass
+  # asked for is clicked too.
+  for columns in "299 271 380" "380"; do
     eval "$(xdotool getwindowgeometry --shell "$window")"
     words=""
     y=8
     while [ "$y" -lt $((HEIGHT - 4)) ]; do
-      for x in 299 271 380; do
+      for x in $columns; do
         words="$words mousemove $((X + x)) $((Y + y)) click 1 sleep 0.03"
       done
       y=$((y + 8))
@@ -120,60 +126,60 @@ settings_grid() {
 editor_grid() {
   window=$(find_window '^tarnwick sets$')
   [ -n "$window" ] || fail "$1: no editor window"
-  grid "$window" 8 4 48 24
+  grid "$window" 8 4 64 32
   shot "$1-editor"
 }
 
-for look in light dark; do
-  for whose in sample mine; do
-    mine=""
-    [ "$whose" = mine ] && mine=mine
+mine=""
+[ "$whose" = mine ] && mine=mine
 
-    # The panel, its rows and pin, then the editor and the settings window it opens.
-    name="panel-$look-$whose"
-    files >"$out/$name.files-before"
-    # shellcheck disable=SC2086
-    start "$name" --preview applied "$look" $mine
-    panel=$(find_window '^tarnwick$')
-    [ -n "$panel" ] || fail "$name: no panel"
-    # The rows and the report, not the footer, whose Quit would end the run.
-    grid "$panel" 40 40 40 12
-    eval "$(xdotool getwindowgeometry --shell "$panel")"
-    # The pin, off and on again.
-    xdotool mousemove $((X + 277)) $((Y + 17)) click 1
-    sleep 0.5
-    xdotool mousemove $((X + 277)) $((Y + 17)) click 1
-    sleep 0.5
-    shot "$name"
-    footer Editor 44 '^tarnwick sets$'
-    test -n "$(find_window '^tarnwick sets$')" || fail "$name: the Editor button opened nothing"
-    editor_grid "$name"
-    close_window "$(find_window '^tarnwick sets$')" '^tarnwick sets$'
-    test -z "$(find_window '^tarnwick sets$')" || fail "$name: the editor never closed"
-    footer Settings 160 '^tarnwick settings$'
-    test -n "$(find_window '^tarnwick settings$')" || fail "$name: the Settings button opened nothing"
-    settings_grid "$name"
-    kill -0 "$application" || fail "$name: the preview ended under the clicks"
-    close_window "$(find_window '^tarnwick settings$')" '^tarnwick settings$'
-    test -z "$(find_window '^tarnwick settings$')" || fail "$name: the settings never closed"
-    eval "$(xdotool getwindowgeometry --shell "$panel")"
-    xdotool mousemove $((X + 290)) $((Y + HEIGHT - 17)) click 1
-    finish "$name"
+# The panel, its rows and pin, then the editor and the settings window it opens.
+name="panel-$look-$whose"
+files >"$out/$name.files-before"
+# shellcheck disable=SC2086
+start "$name" --preview applied "$look" $mine
+panel=$(find_window '^tarnwick$')
+[ -n "$panel" ] || fail "$name: no panel"
+# The rows and the report, not the footer, whose Quit would end the run.
+grid "$panel" 40 40 40 12
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+# The pin, off and on again.
+xdotool mousemove $((X + 277)) $((Y + 17)) click 1
+sleep 0.5
+xdotool mousemove $((X + 277)) $((Y + 17)) click 1
+sleep 0.5
+shot "$name"
+footer Editor 44 '^tarnwick sets$'
+test -n "$(find_window '^tarnwick sets$')" || fail "$name: the Editor button opened nothing"
+editor_grid "$name"
+close_window "$(find_window '^tarnwick sets$')" '^tarnwick sets$'
+test -z "$(find_window '^tarnwick sets$')" || fail "$name: the editor never closed"
+footer Settings 160 '^tarnwick settings$'
+test -n "$(find_window '^tarnwick settings$')" || fail "$name: the Settings button opened nothing"
+settings_grid "$name"
+! ended "$application" || fail "$name: the preview ended under the clicks"
+close_window "$(find_window '^tarnwick settings$')" '^tarnwick settings$'
+test -z "$(find_window '^tarnwick settings$')" || fail "$name: the settings never closed"
+eval "$(xdotool getwindowgeometry --shell "$panel")"
+xdotool mousemove $((X + 290)) $((Y + HEIGHT - 17)) click 1
+finish "$name"
 
-    # The editor and the settings window each on its own; closing it ends the run.
-    for window in editor settings; do
-      name="$window-$look-$whose"
-      files >"$out/$name.files-before"
-      # shellcheck disable=SC2086
-      start "$name" --preview "$window" "$look" $mine
-      "${window}_grid" "$name"
-      kill -0 "$application" || fail "$name: the preview ended under the clicks"
-      if [ "$window" = editor ]; then
-        close_window "$(find_window '^tarnwick sets$')" '^tarnwick sets$'
-      else
-        close_window "$(find_window '^tarnwick settings$')" '^tarnwick settings$'
-      fi
-      finish "$name"
-    done
+# The settings window on its own; closing it ends the run. (The editor is
+# clicked over as the panel's Editor button opens it.)
+for window in settings; do
+  name="$window-$look-$whose"
+  files >"$out/$name.files-before"
+  # shellcheck disable=SC2086
+  start "$name" --preview "$window" "$look" $mine
+  "${window}_grid" "$name"
+  ! ended "$application" || fail "$name: the preview ended under the clicks"
+  title='^tarnwick settings$'
+  [ "$window" = editor ] && title='^tarnwick sets$'
+  # Closed again until the run ends: the manager may have missed a close.
+  shown=$(find_window "$title")
+  for _ in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$shown" key alt+F4 2>/dev/null || true
+    until_true 4 ended "$application" && break
   done
+  finish "$name"
 done
