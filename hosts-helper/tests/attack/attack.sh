@@ -162,7 +162,8 @@ case $scenario in
   hidden)
     # The genuine tool with a library that hides its code behind a root
     # file's name; then the genuine tool alone, again and again.
-    step hidden $nobody env LD_PRELOAD="$work/attacker/libhidden.so" "$tool" on Dev
+    step hidden $nobody env LD_PRELOAD="$work/attacker/libhidden.so" ASAN_OPTIONS=verify_asan_link_order=0 \
+      "$tool" on Dev
     cp /etc/hosts "$out/hosts-after-hidden"
     refused=0
     for round in $(seq 1 20); do
