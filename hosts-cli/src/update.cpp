@@ -14,6 +14,7 @@
 #include "hosts_update/check.hpp"
 #include "hosts_update/libraries.hpp"
 #include "hosts_update/mine.hpp"
+#include "hosts_update/the_offer.hpp"
 #include "hosts_update/version_standing.hpp"
 
 namespace hosts_cli::update {
@@ -120,8 +121,11 @@ CommandOutcome perform_update(hosts_update::fetch::Fetch& fetcher, hosts_update:
   // The installer swaps whole bundles: hand it the one this executable is in.
   const auto bundle = hosts_update::mine::package_of(executable);
   if (!bundle) return CommandOutcome::line(code::done, "There is nothing newer to install.");
+  // Whatever the seal says, only the version that was offered, newer than
+  // this one, takes its place.
+  hosts_update::install::TheOfferOnly the_offer(judge, manifest->version, running_version);
   const auto installed =
-      hosts_update::install::install(fetcher, judge, reregister, manifest->archive, *bundle);
+      hosts_update::install::install(fetcher, the_offer, reregister, manifest->archive, *bundle);
   if (installed) {
     return CommandOutcome::line(code::done,
                                 fmt::format("Installed version {}. A copy that is running keeps the "

@@ -277,7 +277,7 @@ class UpdateOverHttps : public ::testing::Test {
   hosts_update_testing::Reply serve(const std::string& path) {
     hosts_update_testing::Reply reply;
     if (path == hosts_update::check::feed_path) {
-      reply.body = "version = \"0.2.0\"\narchive = \"https://" + host + "/Tarnwick-0.2.0.zip\"\n";
+      reply.body = "version = \"" + feed_version + "\"\narchive = \"https://" + host + "/Tarnwick-0.2.0.zip\"\n";
     } else if (path == "/Tarnwick-0.2.0.zip") {
       reply.body = served_archive;
     } else {
@@ -301,6 +301,7 @@ class UpdateOverHttps : public ::testing::Test {
   }
 
   const std::string host{hosts_update::check::feed_host};
+  std::string feed_version = "0.2.0";
   TempDir dir;
   fs::path bundle = dir / "Applications/Tarnwick.app";
   fs::path tool = bundle / "Contents/MacOS/tarnwick-cli";
@@ -347,6 +348,46 @@ TEST_F(UpdateOverHttps, AToolOutsideABundleHasNothingNewerToInstall) {
   write_file(loose, "loose tool");
   EXPECT_EQ(update(loose), one(0, nothing_newer));
   EXPECT_EQ(server.requests(), 1) << "only the manifest was asked for";
+}
+
+// Running 0.2.0 with 0.3.0 on offer: a genuinely sealed roll-back, the
+// running version again, and the offered version itself; only the last is
+// installed.
+TEST_F(UpdateOverHttps, OnlyABundleOfTheOfferedNewerVersionIsInstalled) {
+  const std::string refused =
+      "The downloaded package is not one this product would run, so it was not installed.";
+  const struct {
+    const char* holds;
+    CommandOutcome outcome;
+  } cases[] = {
+      {"0.1.0", one(1, refused)},
+      {"0.2.0", one(1, refused)},
+      {"0.3.0", one(0,
+                    "Installed version 0.3.0. A copy that is running keeps the previous code until it is "
+                    "restarted.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holds);
+    fs::remove_all(bundle);
+    make_tool_bundle(bundle, "0.2.0", "running tool");
+    seal_as_the_build_would(bundle);
+    fs::remove_all(offered);
+    make_tool_bundle(offered, c.holds, "tool " + std::string(c.holds));
+    seal_as_the_build_would(offered);
+    hosts_update_testing::zip_folder(offered, dir / "served.zip");
+    served_archive = read_file(dir / "served.zip");
+    feed_version = "0.3.0";
+    const auto before = snapshot(bundle);
+    EXPECT_EQ(update(tool), c.outcome);
+    if (c.outcome.code == 0) {
+      EXPECT_EQ(snapshot(bundle), snapshot(offered));
+      EXPECT_EQ(hosts_cli::update::running_version(tool), "0.3.0");
+    } else {
+      EXPECT_EQ(snapshot(bundle), before) << "every file of the bundle as it was";
+      EXPECT_EQ(reregister.calls, 0);
+    }
+  }
+  EXPECT_EQ(reregister.calls, 1);
 }
 
 }  // namespace

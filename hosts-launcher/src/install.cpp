@@ -1,9 +1,12 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "hosts_base/io.hpp"
 #include "hosts_base/text.hpp"
@@ -111,6 +114,16 @@ std::expected<Installed, InstallError> install_into(const std::filesystem::path&
       },
       profile_plan(directory, path_variable, shell, home));
   return Installed{.launcher = launcher, .replaced = *replaced, .profile = std::move(change)};
+}
+
+std::expected<void, InstallError> runnable(const std::filesystem::path& executable) {
+  struct stat info;
+  const auto shown = hosts_base::lossy_utf8(executable.native());
+  if (::stat(executable.c_str(), &info) != 0)
+    return std::unexpected(Io{fmt::format("{}: {}", shown, hosts_base::error_text(errno))});
+  if (!S_ISREG(info.st_mode) || ::access(executable.c_str(), X_OK) != 0)
+    return std::unexpected(Io{fmt::format("{} is not a program that can be started", shown)});
+  return {};
 }
 
 std::expected<Installed, InstallError> install(const std::filesystem::path& executable,

@@ -57,8 +57,12 @@ TEST_F(Registration, AHelperRunningAsRootIsReady) {
     ASSERT_TRUE(helper.listening());
     EXPECT_EQ(standing(), Standing::Ready);
     EXPECT_EQ(register_(), Standing::Ready);
-    EXPECT_EQ(unregister(),
-              std::unexpected(std::string("The helper is still running; an administrator has to stop it.")));
+    // Withdrawn as the platform withdraws it: missing while it still runs,
+    // until registered again.
+    EXPECT_TRUE(unregister().has_value());
+    EXPECT_EQ(standing(), Standing::Missing);
+    EXPECT_EQ(register_(), Standing::Ready);
+    EXPECT_TRUE(unregister().has_value());
   }
   // Its request was taken back, so once stopped it is missing.
   EXPECT_EQ(standing(), Standing::Missing);

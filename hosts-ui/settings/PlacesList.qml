@@ -9,16 +9,30 @@ Column {
     required property Ink ink
     property var places: []
 
+    // The widest of the heading, the descriptions and the paths, each on its
+    // one line: the window is never narrower than what this needs.
+    readonly property real widest: {
+        let widest = heading.implicitWidth
+        for (let i = 0; i < rows.count; ++i) {
+            const row = rows.itemAt(i)
+            if (row)
+                widest = Math.max(widest, row.widest)
+        }
+        return Math.ceil(widest)
+    }
+
     width: parent ? parent.width : 0
     spacing: 14
 
     SectionHeading {
+        id: heading
         objectName: "places_heading"
         ink: list.ink
         text: "Where the product keeps things"
     }
 
     Repeater {
+        id: rows
         objectName: "places"
         model: list.places
 
@@ -29,8 +43,10 @@ Column {
             objectName: "place_" + index
             width: list.width
             spacing: 0
+            readonly property real widest: Math.max(what.implicitWidth, path.input.implicitWidth)
 
             Text {
+                id: what
                 objectName: "place_what"
                 width: list.width
                 text: modelData.what
@@ -45,6 +61,7 @@ Column {
             }
 
             PathField {
+                id: path
                 objectName: "place_path"
                 width: list.width
                 ink: list.ink

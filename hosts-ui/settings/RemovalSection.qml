@@ -15,10 +15,16 @@ Column {
     signal removal_asked()
     signal removal_confirmed()
 
+    // The widest of what stays on one line here: the heading and the two
+    // buttons. The window is never narrower than what this needs.
+    readonly property real widest: Math.ceil(Math.max(heading.implicitWidth, remove_caption.implicitWidth + 20,
+                                                      confirm_caption.implicitWidth + 24))
+
     width: parent ? parent.width : 0
     spacing: 14
 
     SectionHeading {
+        id: heading
         objectName: "removal_heading"
         ink: section.ink
         text: "Remove tarnwick from this Mac"

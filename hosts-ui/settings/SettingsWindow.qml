@@ -43,11 +43,16 @@ Window {
     signal removal_asked()
     signal removal_confirmed()
 
+    // The least width at which every one-line text of the right column is
+    // whole with the fonts at hand: 560, or wider where the texts need it;
+    // the window opens at 660, or at that width when it is wider.
+    readonly property real least_width: Math.max(560, 365 + Math.max(places_list.widest, removal_section.widest))
+
     title: "tarnwick settings"
     color: ink.window_background
-    minimumWidth: 560
+    minimumWidth: least_width
     minimumHeight: 320
-    width: 660
+    width: Math.max(660, least_width)
     height: window_height
 
     Column {
@@ -129,6 +134,7 @@ Window {
         spacing: 14
 
         PlacesList {
+            id: places_list
             objectName: "places_list"
             ink: settings.ink
             places: settings.places
@@ -140,6 +146,7 @@ Window {
         }
 
         RemovalSection {
+            id: removal_section
             objectName: "removal_section"
             ink: settings.ink
             removal_stage: settings.removal_stage

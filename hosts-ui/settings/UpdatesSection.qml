@@ -80,17 +80,21 @@ Column {
     Item {
         objectName: "updates_status_row"
         width: section.width
-        height: 24
+        // As tall as its line needs: a text of two lines shows both.
+        height: Math.max(24, updates_said_text.height)
 
         Text {
+            id: updates_said_text
             objectName: "updates_said"
             width: section.width - 98
-            height: 24
+            height: Math.max(24, implicitHeight)
             text: section.updates_said
             font.pixelSize: 11
             color: section.ink.text_soft
-            wrapMode: Text.WordWrap
-            elide: Text.ElideRight
+            // A path has no word break of its own, so it breaks anywhere
+            // rather than run past the line's end.
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            elide: Text.ElideNone
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
             Accessible.role: Accessible.StaticText

@@ -1,7 +1,6 @@
 #include "hosts_update/mine.hpp"
 
-#include <fstream>
-#include <sstream>
+#include "hosts_base/io.hpp"
 
 #include "code_signing/version.hpp"
 
@@ -22,17 +21,27 @@ std::optional<std::string> version_from_property_list(std::string_view text) {
   return code_signing::short_version_of(text);
 }
 
-std::optional<std::string> bundle_version_of(const std::filesystem::path& executable) {
-  const std::filesystem::path contents = executable.parent_path().parent_path();
+namespace {
+
+// Far beyond any property list of ours.
+constexpr std::size_t property_list_limit = 1 << 20;
+
+std::optional<std::string> version_in(const std::filesystem::path& contents) {
   if (contents.empty()) return std::nullopt;
-  std::ifstream in(contents / "Info.plist", std::ios::binary);
-  if (!in) return std::nullopt;
-  // Copying the buffer out turns a read error (a folder by that name, say)
-  // into a failed stream instead of an exception.
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad() || text.fail()) return std::nullopt;
-  return version_from_property_list(std::move(text).str());
+  const auto text = hosts_base::read_file(contents / "Info.plist", hosts_base::Links::Follow, property_list_limit);
+  if (!text) return std::nullopt;
+  return version_from_property_list(*text);
+}
+
+}  // namespace
+
+std::optional<std::string> bundle_version_of(const std::filesystem::path& executable) {
+  return version_in(executable.parent_path().parent_path());
+}
+
+std::optional<std::string> version_of_bundle(const std::filesystem::path& bundle) {
+  if (bundle.empty()) return std::nullopt;
+  return version_in(bundle / "Contents");
 }
 
 }  // namespace hosts_update::mine

@@ -14,6 +14,7 @@
 #include "hosts_identity_macos/identity.hpp"
 #include "hosts_testing/testing.hpp"
 #include "hosts_update/install.hpp"
+#include "hosts_update/the_offer.hpp"
 #include "hosts_update/testing/bundles.hpp"
 
 namespace {
@@ -359,6 +360,60 @@ TEST(UpdateRefusal, DebugForms) {
   EXPECT_EQ(install::debug(install::Refusal(install::Fetching{state::NoNetwork{}})), "Fetching(NoNetwork)");
   EXPECT_EQ(install::debug(install::Refusal(install::NotOurPackage{})), "NotOurPackage");
   EXPECT_EQ(install::debug(install::Refusal(install::NotReplaced{})), "NotReplaced");
+}
+
+// A genuine seal is not enough: the bundle must hold the version that was
+// offered, newer than the one that runs.
+TEST_F(UpdateInstall, OnlyTheOfferedVersionNewerThanTheRunningOneIsTaken) {
+  struct Case {
+    const char* holds;
+    const char* offered;
+    std::optional<std::string> running;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"0.1.0", "0.3.0", "0.2.0", false},  // a roll-back under a newer name
+      {"0.2.0", "0.3.0", "0.2.0", false},  // the running version again
+      {"0.4.0", "0.3.0", "0.2.0", false},  // another release than the one named
+      {"0.3.0", "0.3.0", std::nullopt, false},  // nothing to be newer than
+      {"0.3.0", "0.3.0", "0.2.0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holds);
+    TempDir made;
+    const fs::path offered = made / "Tarnwick.app";
+    hosts_update_testing::make_bundle(offered, c.holds, "a program");
+    signer_.seal(offered);
+    hosts_update_testing::zip_folder(offered, fetcher_.archive);
+    Judging seal([&](const fs::path& bundle) { return sealed_by_us(bundle); });
+    std::vector<std::string> told;
+    install::TheOfferOnly judge(seal, c.offered, c.running,
+                                [&](std::string_view line) { told.emplace_back(line); });
+    const Snapshot running = snapshot(bundle_);
+    const Snapshot arriving = snapshot(offered);
+    const auto result = install(judge);
+    EXPECT_EQ(seal.calls, 1);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(std::string("\"") + c.holds + "\""), std::string::npos) << told[0];
+    if (c.taken) {
+      EXPECT_TRUE(result) << install::debug(result);
+      EXPECT_EQ(snapshot(bundle_), arriving);
+    } else {
+      EXPECT_EQ(install::debug(result), "NotOurPackage");
+      EXPECT_EQ(snapshot(bundle_), running) << "every file of the bundle as it was";
+      EXPECT_EQ(everything_beside(), std::vector<std::string>{"Tarnwick.app"});
+    }
+  }
+}
+
+TEST(TheOffer, IsExactlyTheOfferedTextAndNewer) {
+  using hosts_update::install::is_the_offer;
+  EXPECT_TRUE(is_the_offer("1.2.10", "1.2.10", "1.2.9"));
+  EXPECT_FALSE(is_the_offer("1.2.10", "1.2.10", "1.2.10"));
+  EXPECT_FALSE(is_the_offer("1.2.10", "1.2.10", "1.10.0"));
+  EXPECT_FALSE(is_the_offer(std::nullopt, "1.2.10", "1.2.9"));
+  EXPECT_FALSE(is_the_offer("1.2", "1.2", "1.1.0")) << "not a version";
+  EXPECT_FALSE(is_the_offer("01.2.10", "1.2.10", "1.2.9")) << "another text";
 }
 
 }  // namespace

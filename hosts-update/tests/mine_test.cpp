@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "hosts_update/mine.hpp"
 
 #include <gtest/gtest.h>
@@ -91,6 +93,28 @@ TEST(BundleVersionOf, ReadsThePropertyListTwoFoldersAboveTheExecutable) {
   EXPECT_EQ(bundle_version_of(dir / "Tarnwick.app/Tarnwick"), std::nullopt) << "no property list there";
   EXPECT_EQ(bundle_version_of("Tarnwick"), std::nullopt);
   EXPECT_EQ(bundle_version_of(""), std::nullopt);
+}
+
+TEST(BundleVersionOf, AFifoInThePlaceOfThePropertyListIsNoVersionAndNeverBlocks) {
+  namespace fs = std::filesystem;
+  const hosts_testing::TempDir dir;
+  const fs::path bundle = dir / "Tarnwick.app";
+  fs::create_directories(bundle / "Contents/MacOS");
+  ASSERT_EQ(::mkfifo((bundle / "Contents/Info.plist").c_str(), 0600), 0);
+  // Nobody ever opens the other end: a blocking open would never return.
+  EXPECT_EQ(hosts_update::mine::bundle_version_of(bundle / "Contents/MacOS/Tarnwick"), std::nullopt);
+  EXPECT_EQ(hosts_update::mine::version_of_bundle(bundle), std::nullopt);
+}
+
+TEST(VersionOfBundle, ReadsTheBundlesOwnPropertyList) {
+  namespace fs = std::filesystem;
+  const hosts_testing::TempDir dir;
+  fs::create_directories(dir / "New.app/Contents");
+  hosts_testing::write_file(dir / "New.app/Contents/Info.plist",
+                            "<dict><key>CFBundleShortVersionString</key><string>0.3.0</string></dict>");
+  EXPECT_EQ(hosts_update::mine::version_of_bundle(dir / "New.app"), "0.3.0");
+  EXPECT_EQ(hosts_update::mine::version_of_bundle(dir / "Missing.app"), std::nullopt);
+  EXPECT_EQ(hosts_update::mine::version_of_bundle(""), std::nullopt);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tarnwick/journal.hpp"
 
+#include <atomic>
+
 #include <fmt/format.h>
 
 #include "hosts_journal/journal.hpp"
@@ -8,8 +10,20 @@
 
 namespace tarnwick {
 
+namespace {
+std::atomic<bool> only_standard_error{false};
+}  // namespace
+
 void note(std::string_view text) {
+  if (only_standard_error.load()) {
+    hosts_journal::say(text);
+    return;
+  }
   hosts_journal::note(hosts_paths::journal_file(), text);
+}
+
+void journal_to_standard_error_only(bool only) {
+  only_standard_error.store(only);
 }
 
 Registration Registration::of_the_system() {

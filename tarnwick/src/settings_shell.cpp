@@ -29,12 +29,13 @@ hosts_client::Ask& transport_of(const std::shared_ptr<Client>& client) {
 }
 
 // Stores the pair in the client and in the settings file, and journals it.
-void reset(const std::shared_ptr<Client>& client, hosts_client::Resets resets) {
+void reset(const std::shared_ptr<Client>& client, hosts_client::Resets resets,
+           const std::function<bool(const hosts_settings::Settings&)>& write_settings) {
   if (client) client->resets = resets;
   auto settings = hosts_settings::Settings::read();
   settings.reset_system_cache = resets.system;
   settings.reset_browser_caches = resets.browsers;
-  const bool written = settings.write();
+  const bool written = write_settings(settings);
   note(
       fmt::format("resets now {}, written down: {}", hosts_client::debug(resets), hosts_base::flag(written)));
 }
@@ -61,10 +62,10 @@ void show_the_launch(SettingsWindow& window, const hosts_registration::login::As
 }
 
 std::expected<hosts_launcher::Installed, hosts_launcher::InstallError> install_the_command(
-    const Updating& updating) {
-  const auto executable = updating.executable();
+    const SettingsSystem& system) {
+  const auto executable = system.updating.executable();
   if (!executable) return std::unexpected(hosts_launcher::Io{executable.error()});
-  return hosts_launcher::install(executable->parent_path() / "tarnwick-cli", std::nullopt);
+  return system.install_command(executable->parent_path() / "tarnwick-cli");
 }
 
 std::string removal_report(const hosts_client::Removal& removal) {
@@ -99,6 +100,24 @@ SettingsSystem SettingsSystem::of_the_system() {
   system.set_at_login = [](bool wanted_on) { return hosts_registration::macos::set_at_login(wanted_on); };
   system.unregister = [] { return hosts_registration::macos::unregister(); };
   system.forget = [] { return hosts_config::forget_what_is_kept_here(); };
+  return system;
+}
+
+SettingsSystem SettingsSystem::acting_on_nothing() {
+  SettingsSystem system;
+  system.at_login = [] { return hosts_registration::login::AtLogin{hosts_registration::login::Off{}}; };
+  // Nothing changes, so asking for on is refused and asking for off is
+  // already so.
+  system.set_at_login = [](bool) { return hosts_registration::login::AtLogin{hosts_registration::login::Off{}}; };
+  system.unregister = []() -> std::expected<void, std::string> {
+    return std::unexpected(std::string(a_preview_writes_nothing));
+  };
+  system.forget = system.unregister;
+  system.install_command =
+      [](const std::filesystem::path&) -> std::expected<hosts_launcher::Installed, hosts_launcher::InstallError> {
+    return std::unexpected(hosts_launcher::Io{std::string(a_preview_writes_nothing)});
+  };
+  system.write_settings = [](const hosts_settings::Settings&) { return false; };
   return system;
 }
 
@@ -167,8 +186,8 @@ void wire_settings(const std::shared_ptr<SettingsWindow>& window, const std::sha
     if (const auto open = weak.upgrade()) open->set_updates_said(std::string(hosts_ui::updates::installing));
     install_the_offer(updates, weak, updating);
   });
-  window->on_install_command_line([weak, updating] {
-    const auto result = install_the_command(updating);
+  window->on_install_command_line([weak, system] {
+    const auto result = install_the_command(system);
     note("the command line was asked to install itself");
     if (const auto open = weak.upgrade())
       open->set_command_line_said(hosts_ui::settings::what_the_install_said(result));
@@ -179,20 +198,20 @@ void wire_settings(const std::shared_ptr<SettingsWindow>& window, const std::sha
                      hosts_registration::login::debug(answer)));
     if (const auto open = weak.upgrade()) show_the_launch(*open, answer);
   });
-  window->on_updates_toggled([weak](bool wanted) {
+  window->on_updates_toggled([weak, write_settings = system.write_settings](bool wanted) {
     auto settings = hosts_settings::Settings::read();
     settings.check_for_updates = wanted;
-    const bool written = settings.write();
+    const bool written = write_settings(settings);
     note(fmt::format("checking for updates on its own is now {}, written down: {}", hosts_base::flag(wanted),
                      hosts_base::flag(written)));
     if (const auto open = weak.upgrade()) open->set_updates_on(wanted);
   });
-  window->on_reset_system_toggled([weak, client](bool wanted) {
-    reset(client, {wanted, resets_of(client).browsers});
+  window->on_reset_system_toggled([weak, client, write_settings = system.write_settings](bool wanted) {
+    reset(client, {wanted, resets_of(client).browsers}, write_settings);
     if (const auto open = weak.upgrade()) open->set_reset_system(wanted);
   });
-  window->on_reset_browsers_toggled([weak, client](bool wanted) {
-    reset(client, {resets_of(client).system, wanted});
+  window->on_reset_browsers_toggled([weak, client, write_settings = system.write_settings](bool wanted) {
+    reset(client, {resets_of(client).system, wanted}, write_settings);
     if (const auto open = weak.upgrade()) open->set_reset_browsers(wanted);
   });
   window->on_flush_now([weak, client] {

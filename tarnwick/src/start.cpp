@@ -44,15 +44,24 @@ std::string where_started(const std::expected<std::filesystem::path, std::string
   return fmt::format("from a bare binary at {} \u2014 the helper cannot be registered from here", path);
 }
 
+// Learned once, on the first call, which the program makes as it starts: an
+// update moves the running files away and removes them, and the kernel's
+// link then follows the removed file, while the path this run started from
+// holds the new bundle.
 std::expected<std::filesystem::path, std::string> running_executable() {
-  std::error_code ec;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::unexpected(ec.message());
-  return path;
+  static const std::expected<std::filesystem::path, std::string> learned =
+      []() -> std::expected<std::filesystem::path, std::string> {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::unexpected(ec.message());
+    return path;
+  }();
+  return learned;
 }
 
 Started prepare(const Arguments& arguments, const Platform& platform) {
   Started started;
+  journal_to_standard_error_only(arguments.has("--preview"));
   auto read = preview_editing(arguments);
   ConfigurationCell configuration;
   std::optional<std::string> refusal;

@@ -10,11 +10,11 @@
 #include "hosts_base/text.hpp"
 #include "hosts_identity_macos/identity.hpp"
 #include "hosts_identity_macos/signature.hpp"
-#include "hosts_journal/journal.hpp"
 #include "hosts_paths/paths.hpp"
 #include "hosts_ui/updates.hpp"
 #include "hosts_update/check.hpp"
 #include "hosts_update/mine.hpp"
+#include "hosts_update/the_offer.hpp"
 #include "tarnwick/start.hpp"
 
 namespace tarnwick {
@@ -35,9 +35,9 @@ std::thread worker(Work work) {
       try {
         work();
       } catch (const std::exception& failure) {
-        hosts_journal::say(fmt::format("an update thread stopped: {}", failure.what()));
+        note(fmt::format("an update thread stopped: {}", failure.what()));
       } catch (...) {
-        hosts_journal::say("an update thread stopped");
+        note("an update thread stopped");
       }
     });
   } catch (const std::system_error&) {
@@ -58,7 +58,7 @@ void check(const std::shared_ptr<UpdatesSlot>& updates, const std::optional<Weak
   {
     std::lock_guard held(updates->lock);
     recorded = debug(hosts_update::check::record(result, updates->knowledge, hosts_update::state::now()));
-    if (!updates->knowledge.write_to(hosts_paths::updates_file())) {
+    if (!updating.write_down(updates->knowledge)) {
       note("what the check learned could not be written down");
     }
   }
@@ -87,6 +87,12 @@ void install(const std::shared_ptr<UpdatesSlot>& updates, const std::optional<We
     note("asked to install with nothing on offer");
     return;
   }
+  if (!updating.replaces) {
+    const hosts_update::install::Refusal offline = hosts_update::install::Fetching{hosts_update::state::NoNetwork{}};
+    note(fmt::format("the update went: {}", hosts_update::install::debug(std::unexpected(offline))));
+    tell_the_window(updating, window, hosts_ui::updates::why_the_update_stopped(offline));
+    return;
+  }
   const auto executable = updating.executable();
   const auto bundle = executable ? hosts_update::mine::package_of(*executable) : std::nullopt;
   if (!bundle) {
@@ -98,7 +104,9 @@ void install(const std::shared_ptr<UpdatesSlot>& updates, const std::optional<We
   // write a journal line of its own.
   note(fmt::format("installing {} over {}", hosts_base::quoted(answer->version), bundle->string()));
   const auto fetcher = updating.fetcher();
-  AsTheHelperWould judge;
+  AsTheHelperWould seal;
+  hosts_update::install::TheOfferOnly judge(seal, answer->version, running_version(executable),
+                                            [](std::string_view line) { note(line); });
   RegisterAgain reregister(updating.registration);
   const auto result = hosts_update::install::install(*fetcher, judge, reregister, answer->archive, *bundle);
   note(fmt::format("the update went: {}", hosts_update::install::debug(result)));
@@ -107,11 +115,34 @@ void install(const std::shared_ptr<UpdatesSlot>& updates, const std::optional<We
                          : hosts_ui::updates::why_the_update_stopped(result.error()));
 }
 
+// A network that never answers, and is never asked.
+class Offline final : public hosts_update::fetch::Fetch {
+ public:
+  std::expected<std::string, hosts_update::state::Reason> text(std::string_view,
+                                                               std::chrono::milliseconds) override {
+    return std::unexpected(hosts_update::state::NoNetwork{});
+  }
+  std::expected<std::uint64_t, hosts_update::state::Reason> file(std::string_view, const std::filesystem::path&,
+                                                                 std::chrono::milliseconds) override {
+    return std::unexpected(hosts_update::state::NoNetwork{});
+  }
+};
+
 }  // namespace
 
 Updating Updating::of_the_system(Post post) {
   return {std::move(post), [] { return std::make_unique<hosts_update::fetch::Wire>(); },
           [] { return running_executable(); }, Registration::of_the_system()};
+}
+
+Updating Updating::acting_on_nothing(Post post) {
+  Updating updating = of_the_system(std::move(post));
+  updating.fetcher = [] { return std::make_unique<Offline>(); };
+  updating.write_down = [](const hosts_update::state::Knowledge&) { return false; };
+  updating.replaces = false;
+  // Nothing is swapped, so nothing is registered again.
+  updating.registration.register_ = updating.registration.standing;
+  return updating;
 }
 
 std::optional<std::string> running_version(

@@ -15,6 +15,7 @@
 #include "shell_fixture.hpp"
 #include "tarnwick/editor_shell.hpp"
 #include "tarnwick/preview.hpp"
+#include "tarnwick_testing/updates_fakes.hpp"
 #include "tarnwick/settings_shell.hpp"
 
 namespace tarnwick_tests {
@@ -296,39 +297,57 @@ TEST(Preview, TheSampleSetsAreNeverWrittenNorSent) {
   }
 }
 
-TEST(Preview, TheSettingsWindowOfThePanelReachesNoHelperAndRemovesNothing) {
+TEST(Preview, TheSettingsWindowOfThePanelActsOnNothing) {
   for (const std::string mine : {"", "mine"}) {
     PreviewShell shell;
     write_sets(three_sets());
     ASSERT_TRUE(hosts_settings::Settings{}.write());
+    const std::string settings_before = hosts_testing::read_file(hosts_paths::settings_file());
     std::vector<std::string> arguments = {"Tarnwick", "--preview", "applied"};
     if (!mine.empty()) arguments.push_back(mine);
     auto started = shell.start(arguments);
     const std::string before = sets_file();
 
-    // The Settings button as the running application wires it.
-    tarnwick::SettingsSystem system = tarnwick::SettingsSystem::of_the_system();
+    // The Settings button as the running preview wires it.
+    tarnwick_testing::UiLoop loop;
+    tarnwick::SettingsSystem system = tarnwick::SettingsSystem::acting_on_nothing();
     system.make = hosts_ui_testing::making(shell.settings_window);
     system.system_is_dark = [] { return false; };
     system.bring_forward = [](hosts_ui::window::SettingsWindow&) {};
     system.leave = [] { ADD_FAILURE() << "nothing was removed, so nothing leaves"; };
+    system.updating = tarnwick::Updating::acting_on_nothing(loop.poster());
     system.updating.executable = [this_shell = &shell]() -> std::expected<fs::path, std::string> {
       return this_shell->executable;
     };
     tarnwick::open_settings(started.settings, started.around.switching, started.updates, system);
-    auto& on = shell.settings_window->handlers;
-    on.flush_now();
-    EXPECT_EQ(shell.settings_window->dropped,
-              hosts_ui::settings::what_the_drop_said(hosts_ipc::outcome::kinds::NoAnswer{}));
-    on.removal_asked();
-    on.removal_confirmed();
-    EXPECT_NE(shell.settings_window->removal_said.find("the helper did not answer"), std::string::npos)
-        << shell.settings_window->removal_said;
-    EXPECT_TRUE(shell.settings_window->request_close());
+    auto& window = *shell.settings_window;
+    ::testing::internal::CaptureStderr();
+    window.click_launch();
+    EXPECT_FALSE(window.launch_on);
+    EXPECT_EQ(window.launch_because, "macOS would not change this. Nothing else has changed.");
+    window.click_install_command_line();
+    EXPECT_EQ(window.command_line_said, "The command could not be installed: this is a preview, which writes nothing.");
+    window.click_reset_system();
+    window.click_reset_browsers();
+    window.click_updates_switch();
+    window.click_drop_now();
+    EXPECT_EQ(window.dropped, hosts_ui::settings::what_the_drop_said(hosts_ipc::outcome::kinds::NoAnswer{}));
+    window.click_updates_button();
+    ASSERT_TRUE(loop.serve_one()) << "the check hands back";
+    EXPECT_EQ(window.updates_said, "No answer \u2014 this machine may be offline");
+    window.click_remove();
+    window.click_remove_everything();
+    EXPECT_NE(window.removal_said.find("the helper did not answer"), std::string::npos) << window.removal_said;
+    EXPECT_TRUE(window.request_close());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(", written down: false\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find(", written down: true"), std::string::npos) << said;
 
     EXPECT_EQ(sets_file(), before) << mine;
-    EXPECT_TRUE(fs::exists(hosts_paths::settings_file())) << mine;
-    EXPECT_TRUE(fs::exists(hosts_paths::journal_file())) << mine;
+    EXPECT_EQ(hosts_testing::read_file(hosts_paths::settings_file()), settings_before) << mine;
+    EXPECT_FALSE(fs::exists(hosts_paths::journal_file())) << "its journal went to standard error only";
+    EXPECT_FALSE(fs::exists(hosts_paths::updates_file())) << mine;
+    EXPECT_FALSE(fs::exists(hosts_paths::launcher_path(std::nullopt))) << mine;
     EXPECT_TRUE(shell.helper->sent.empty()) << "no connection was even made";
   }
 }

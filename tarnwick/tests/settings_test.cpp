@@ -43,6 +43,7 @@ struct SettingsShell : ::testing::Test {
   std::optional<AtLogin> login_after;
   std::expected<void, std::string> unregistered;
   int forgotten = 0;
+  std::filesystem::path executable = "/usr/local/bin/Tarnwick";
 
   tarnwick::SettingsSystem system() {
     tarnwick::SettingsSystem s;
@@ -66,9 +67,7 @@ struct SettingsShell : ::testing::Test {
     };
     s.leave = [this] { ++left; };
     s.updating = {loop.poster(), [this] { return std::make_unique<tarnwick_testing::ScriptedFetch>(script); },
-                  []() -> std::expected<std::filesystem::path, std::string> {
-                    return std::filesystem::path("/usr/local/bin/Tarnwick");
-                  },
+                  [this]() -> std::expected<std::filesystem::path, std::string> { return executable; },
                   tarnwick_testing::ScriptedRegistration{}.seam()};
     return s;
   }
@@ -313,14 +312,25 @@ TEST_F(SettingsShell, InstallingTheCommandTwiceUpdatesIt) {
   const auto folder = home.path() / ".local" / "bin";
   const hosts_testing::ScopedEnv path("PATH", folder.string() + ":/usr/bin:/bin");
   const hosts_testing::ScopedEnv shell("SHELL", "/bin/bash");
+  executable = home.path() / "programs" / "Tarnwick";
+  const auto tool = home.path() / "programs" / "tarnwick-cli";
+  std::filesystem::create_directories(tool.parent_path());
   RecordingSettings& window = open();
+
+  // No launcher is written for a tool that is not there.
+  window.click_install_command_line();
+  EXPECT_EQ(window.command_line_said,
+            "The command could not be installed: " + tool.string() + ": No such file or directory.");
+  EXPECT_FALSE(std::filesystem::exists(folder / "tarnwick"));
+
+  hosts_testing::write_file(tool, "#!/bin/sh\nexit 0\n");
+  std::filesystem::permissions(tool, std::filesystem::perms(0755));
   window.click_install_command_line();
   const std::string launcher = (folder / "tarnwick").string();
   EXPECT_EQ(window.command_line_said,
             "Installed the command at " + launcher + ". Its directory is already on your PATH.");
   EXPECT_EQ(journal().back(), "the command line was asked to install itself");
-  EXPECT_NE(hosts_testing::read_file(folder / "tarnwick").find("/usr/local/bin/tarnwick-cli"),
-            std::string::npos)
+  EXPECT_NE(hosts_testing::read_file(folder / "tarnwick").find(tool.string()), std::string::npos)
       << "the launcher points at the tool beside the running executable";
   window.click_install_command_line();
   EXPECT_EQ(window.command_line_said,

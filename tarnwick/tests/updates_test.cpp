@@ -130,6 +130,8 @@ TEST_F(Threads, AWorkerThatThrowsReleasesItsClaimAndEndsAlone) {
   check();
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("an update thread stopped: the fetcher broke"),
             std::string::npos);
+  ASSERT_FALSE(journal().empty());
+  EXPECT_EQ(journal().back(), "an update thread stopped: the fetcher broke") << "in the journal too";
   EXPECT_FALSE(slot->one_at_a_time.running());
   EXPECT_EQ(loop.waiting(), 0u);
   script->throws = false;

@@ -69,6 +69,11 @@ struct AddToProfile {
 };
 using ProfilePlan = std::variant<AlreadyOnPath, ShellNotRecognised, AddToProfile>;
 
+// Success when a program the launcher can start lies at the path: a regular
+// file (links followed) that may be executed. Otherwise Io with the reason,
+// so that no launcher is written that could only fail.
+std::expected<void, InstallError> runnable(const std::filesystem::path& executable);
+
 // Reads PATH, SHELL and the home folder from the environment and installs.
 std::expected<Installed, InstallError> install(const std::filesystem::path& executable,
                                                const std::optional<std::filesystem::path>& folder);

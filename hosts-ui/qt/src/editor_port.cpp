@@ -23,33 +23,6 @@ using hosts_ui::window::PlatformError;
 
 namespace {
 
-// A copy, so that a handler may install another one while it runs.
-template <typename Handler, typename... Args>
-void run(const Handler& handler, Args&&... args) {
-  if (!handler) return;
-  Handler running = handler;
-  running(std::forward<Args>(args)...);
-}
-
-// Answers the platform's close button. It belongs to the toolkit window, so
-// it outlives a port that is dropped by the handler it calls.
-class CloseRequest : public QObject {
- public:
-  explicit CloseRequest(QObject* parent) : QObject(parent) {}
-  std::function<bool()> handler;
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
-    const auto running = handler;
-    const bool hide = running ? running() : false;
-    // Hidden here rather than closed by the toolkit, which would take the
-    // native window down and may end the application with its last window.
-    if (hide) static_cast<QWindow*>(watched)->hide();
-    event->ignore();
-    return true;
-  }
-};
-
 void gather_entry_rows(QQuickItem* from, std::vector<std::pair<int, double>>& rows) {
   if (from == nullptr) return;
   if (from->objectName() == QLatin1String("entry_row")) {
@@ -83,63 +56,63 @@ bool same_places(const std::vector<EditorSetRow>& before, const std::vector<Edit
 }  // namespace
 
 void EditorRelay::set_chosen(int set_id) {
-  run(set_chosen_handler, set_id);
+  call_handler(set_chosen_handler, set_id);
 }
 void EditorRelay::set_added() {
-  run(set_added_handler);
+  call_handler(set_added_handler);
 }
 void EditorRelay::set_removed(int set_id) {
-  run(set_removed_handler, set_id);
+  call_handler(set_removed_handler, set_id);
 }
 void EditorRelay::set_reordered(int from, int to) {
-  run(set_reordered_handler, from, to);
+  call_handler(set_reordered_handler, from, to);
 }
 void EditorRelay::entry_reordered(int from, int to) {
-  run(entry_reordered_handler, from, to);
+  call_handler(entry_reordered_handler, from, to);
 }
 void EditorRelay::entry_moved_to_set(int entry, int set_id) {
-  run(entry_moved_to_set_handler, entry, set_id);
+  call_handler(entry_moved_to_set_handler, entry, set_id);
 }
 void EditorRelay::undo_removal() {
-  run(undo_removal_handler);
+  call_handler(undo_removal_handler);
 }
 void EditorRelay::entry_added() {
-  run(entry_added_handler);
+  call_handler(entry_added_handler);
 }
 void EditorRelay::entry_toggled(int entry) {
-  run(entry_toggled_handler, entry);
+  call_handler(entry_toggled_handler, entry);
 }
 void EditorRelay::entry_removed(int entry) {
-  run(entry_removed_handler, entry);
+  call_handler(entry_removed_handler, entry);
 }
 void EditorRelay::entry_edited(int entry, const QString& text) {
   if (editor_.entries_model_) editor_.entries_model_->typed(entry, text);
   if (entry >= 0 && static_cast<std::size_t>(entry) < editor_.entries_.size())
     editor_.entries_[static_cast<std::size_t>(entry)].text = text.toStdString();
-  run(entry_edited_handler, entry, text.toStdString());
+  call_handler(entry_edited_handler, entry, text.toStdString());
 }
 void EditorRelay::name_edited(const QString& text) {
-  run(name_edited_handler, text.toStdString());
+  call_handler(name_edited_handler, text.toStdString());
 }
 
 // The refill that follows keeps every row whose line is unchanged, the one
 // whose field has just taken the focus included, so it runs at once.
 void EditorRelay::editing_finished() {
-  run(editing_finished_handler);
+  call_handler(editing_finished_handler);
 }
 
 void EditorRelay::drag_begun(int index, bool is_set, double x, double y) {
   hosts_ui::window::begin_drag(editor_.drag_, index, is_set, x, y, editor_.sets_, editor_.entries_);
   editor_.entry_pitches_ =
-      is_set || !editor_.root_ ? std::vector<double>{}
-                               : entry_pitches(editor_.root_->contentItem(), editor_.entries_.size());
+      is_set || !editor_.quick_window() ? std::vector<double>{}
+                               : entry_pitches(editor_.quick_window()->contentItem(), editor_.entries_.size());
   editor_.show_drag();
 }
 
 void EditorRelay::drag_went(double x, double y) {
   if (!editor_.drag_.dragging) return;
-  const hosts_ui::window::SetListPlace place{editor_.root_->property("sets_top").toDouble(),
-                                             editor_.root_->property("sets_scroll").toDouble()};
+  const hosts_ui::window::SetListPlace place{editor_.quick_window()->property("sets_top").toDouble(),
+                                             editor_.quick_window()->property("sets_scroll").toDouble()};
   hosts_ui::window::update_drag(editor_.drag_, x, y, editor_.sets_.size(), editor_.entries_.size(), place,
                                 editor_.entry_pitches_);
   editor_.show_drag();
@@ -154,11 +127,11 @@ void EditorRelay::drag_stopped() {
         [this](const auto& made) {
           using Made = std::decay_t<decltype(made)>;
           if constexpr (std::is_same_v<Made, hosts_ui::window::SetReordered>) {
-            run(set_reordered_handler, made.from, made.to);
+            call_handler(set_reordered_handler, made.from, made.to);
           } else if constexpr (std::is_same_v<Made, hosts_ui::window::EntryReordered>) {
-            run(entry_reordered_handler, made.from, made.to);
+            call_handler(entry_reordered_handler, made.from, made.to);
           } else {
-            run(entry_moved_to_set_handler, made.entry, made.set_id);
+            call_handler(entry_moved_to_set_handler, made.entry, made.set_id);
           }
         },
         *drop);
@@ -168,67 +141,24 @@ void EditorRelay::drag_stopped() {
 }
 
 std::expected<std::shared_ptr<QuickEditor>, PlatformError> QuickEditor::make() {
-  auto engine = shared_engine();
-  if (!engine) return std::unexpected(engine.error());
-  auto root = load_window(**engine, QUrl("qrc:/editor/EditorWindow.qml"));
+  auto root = load("qrc:/editor/EditorWindow.qml");
   if (!root) return std::unexpected(root.error());
-  std::shared_ptr<QuickEditor> editor(new QuickEditor(*engine, *root));
-  const struct {
-    const char* signal;
-    const char* slot;
-  } relayed[] = {
-      {SIGNAL(set_chosen(int)), SLOT(set_chosen(int))},
-      {SIGNAL(set_added()), SLOT(set_added())},
-      {SIGNAL(set_removed(int)), SLOT(set_removed(int))},
-      {SIGNAL(set_reordered(int, int)), SLOT(set_reordered(int, int))},
-      {SIGNAL(entry_reordered(int, int)), SLOT(entry_reordered(int, int))},
-      {SIGNAL(entry_moved_to_set(int, int)), SLOT(entry_moved_to_set(int, int))},
-      {SIGNAL(undo_removal()), SLOT(undo_removal())},
-      {SIGNAL(entry_added()), SLOT(entry_added())},
-      {SIGNAL(entry_toggled(int)), SLOT(entry_toggled(int))},
-      {SIGNAL(entry_removed(int)), SLOT(entry_removed(int))},
-      {SIGNAL(entry_edited(int, QString)), SLOT(entry_edited(int, QString))},
-      {SIGNAL(name_edited(QString)), SLOT(name_edited(QString))},
-      {SIGNAL(editing_finished()), SLOT(editing_finished())},
-      {SIGNAL(drag_begun(int, bool, double, double)), SLOT(drag_begun(int, bool, double, double))},
-      {SIGNAL(drag_went(double, double)), SLOT(drag_went(double, double))},
-      {SIGNAL(drag_stopped()), SLOT(drag_stopped())},
-  };
-  for (const auto& pair : relayed) {
-    if (!QObject::connect(*root, pair.signal, &editor->relay_, pair.slot)) {
-      return std::unexpected(
-          PlatformError{std::string("the editor's markup has no signal ") + (pair.signal + 1)});
-    }
-  }
+  std::shared_ptr<QuickEditor> editor(new QuickEditor(*root));
+  auto relayed = editor->relay(
+      editor->relay_, {"set_chosen", "set_added", "set_removed", "set_reordered", "entry_reordered",
+                       "entry_moved_to_set", "undo_removal", "entry_added", "entry_toggled", "entry_removed",
+                       "entry_edited", "name_edited", "editing_finished", "drag_begun", "drag_went",
+                       "drag_stopped"});
+  if (!relayed) return std::unexpected(relayed.error());
   // The native window exists from the start, so that a size given before
   // the first show is kept.
   (*root)->create();
   return editor;
 }
 
-QuickEditor::QuickEditor(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root)
-    : engine_(std::move(engine)),
-      root_(root),
-      platform_(root),
-      relay_(*this),
-      closing_(new CloseRequest(root)) {
-  root->installEventFilter(closing_);
-}
+QuickEditor::QuickEditor(QQuickWindow* root) : WindowPort(root, "the editor"), relay_(*this) {}
 
-QuickEditor::~QuickEditor() {
-  if (!root_) return;
-  root_->removeEventFilter(closing_);
-  // The last handle may go inside the window's own close event, so the
-  // window goes once the event loop runs again.
-  root_->hide();
-  root_->deleteLater();
-}
-
-void QuickEditor::write(const char* property, const QVariant& value) {
-  if (!root_ || !root_->setProperty(property, value)) {
-    hosts_base::stop(std::string("write the editor's ") + property);
-  }
-}
+QuickEditor::~QuickEditor() = default;
 
 void QuickEditor::show_drag() {
   write("dragging", drag_.dragging);
@@ -256,7 +186,7 @@ void QuickEditor::set_sets(std::vector<EditorSetRow> rows) {
   if (sets_model_) {
     sets_model_->follow(rows);
   } else {
-    sets_model_ = new EditorRows(rows, root_);
+    sets_model_ = new EditorRows(rows, quick_window());
     write("sets", QVariant::fromValue<QObject*>(sets_model_.data()));
   }
   sets_ = std::move(rows);
@@ -274,7 +204,7 @@ void QuickEditor::set_entries(std::vector<EditorEntryRow> rows) {
   if (entries_model_) {
     entries_model_->follow(rows);
   } else {
-    entries_model_ = new EditorRows(rows, root_);
+    entries_model_ = new EditorRows(rows, quick_window());
     write("entries", QVariant::fromValue<QObject*>(entries_model_.data()));
   }
   entries_ = std::move(rows);
@@ -296,7 +226,7 @@ void QuickEditor::set_chosen_name(std::string name) {
   write("chosen_name", text);
   // The property does not change when the name is the one sent before, but
   // the person may have typed since: the field is given it again.
-  QMetaObject::invokeMethod(root_.data(), "chosen_name_sent", Q_ARG(QString, text));
+  QMetaObject::invokeMethod(quick_window(), "chosen_name_sent", Q_ARG(QString, text));
 }
 
 void QuickEditor::set_refusal(std::string refusal) {
@@ -313,8 +243,7 @@ void QuickEditor::set_news_is_trouble(bool trouble) {
 }
 
 void QuickEditor::set_dark(bool dark) {
-  QObject* ink = root_ ? root_->property("ink").value<QObject*>() : nullptr;
-  if (ink == nullptr || !ink->setProperty("dark", dark)) hosts_base::stop("write the editor's palette");
+  write_dark(dark);
 }
 
 void QuickEditor::on_set_chosen(std::function<void(int)> handler) {
@@ -357,14 +286,14 @@ void QuickEditor::on_editing_finished(std::function<void()> handler) {
   relay_.editing_finished_handler = std::move(handler);
 }
 void QuickEditor::on_close_requested(std::function<bool()> handler) {
-  static_cast<CloseRequest*>(closing_.data())->handler = std::move(handler);
+  on_close(std::move(handler));
 }
 
 std::expected<void, PlatformError> QuickEditor::show() {
-  if (!root_) return std::unexpected(PlatformError{"the editor's window is gone"});
-  root_->show();
-  root_->raise();
-  root_->requestActivate();
+  auto shown = show_window();
+  if (!shown) return shown;
+  quick_window()->raise();
+  quick_window()->requestActivate();
   return {};
 }
 

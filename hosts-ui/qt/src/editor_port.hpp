@@ -13,7 +13,7 @@
 
 #include "hosts_ui/editor_drag.hpp"
 #include "hosts_ui/editor_window.hpp"
-#include "hosts_ui_qt/quick_platform_window.hpp"
+#include "window_port.hpp"
 
 class QQmlEngine;
 class QQuickItem;
@@ -65,7 +65,7 @@ class EditorRelay : public QObject {
   QuickEditor& editor_;
 };
 
-class QuickEditor : public hosts_ui::window::EditorWindow {
+class QuickEditor : public hosts_ui::window::EditorWindow, public WindowPort {
  public:
   static std::expected<std::shared_ptr<QuickEditor>, hosts_ui::window::PlatformError> make();
   ~QuickEditor() override;
@@ -102,15 +102,10 @@ class QuickEditor : public hosts_ui::window::EditorWindow {
  private:
   friend class EditorRelay;
 
-  QuickEditor(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root);
-  void write(const char* property, const QVariant& value);
+  explicit QuickEditor(QQuickWindow* root);
   void show_drag();
 
-  std::shared_ptr<QQmlEngine> engine_;  // outlives the window
-  QPointer<QQuickWindow> root_;
-  QuickPlatformWindow platform_;
   EditorRelay relay_;
-  QPointer<QObject> closing_;
   QPointer<EditorRows> sets_model_;
   QPointer<EditorRows> entries_model_;
   std::vector<hosts_ui::window::EditorSetRow> sets_;

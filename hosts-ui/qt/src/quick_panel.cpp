@@ -23,25 +23,25 @@ namespace hosts_ui_qt {
 using hosts_ui::window::PlatformError;
 
 void PanelRelay::dragged(double dx, double dy) {
-  if (dragged_handler) dragged_handler(static_cast<float>(dx), static_cast<float>(dy));
+  call_handler(dragged_handler, static_cast<float>(dx), static_cast<float>(dy));
 }
 void PanelRelay::pin_clicked() {
-  if (pin_clicked_handler) pin_clicked_handler();
+  call_handler(pin_clicked_handler);
 }
 void PanelRelay::set_clicked(int row) {
-  if (set_clicked_handler) set_clicked_handler(row);
+  call_handler(set_clicked_handler, row);
 }
 void PanelRelay::entry_clicked(int row) {
-  if (entry_clicked_handler) entry_clicked_handler(row);
+  call_handler(entry_clicked_handler, row);
 }
 void PanelRelay::editor_chosen() {
-  if (editor_chosen_handler) editor_chosen_handler();
+  call_handler(editor_chosen_handler);
 }
 void PanelRelay::settings_chosen() {
-  if (settings_chosen_handler) settings_chosen_handler();
+  call_handler(settings_chosen_handler);
 }
 void PanelRelay::quit_chosen() {
-  if (quit_chosen_handler) quit_chosen_handler();
+  call_handler(quit_chosen_handler);
 }
 
 bool ClickFilter::eventFilter(QObject*, QEvent* event) {
@@ -67,39 +67,32 @@ bool ClickFilter::eventFilter(QObject*, QEvent* event) {
 }
 
 std::expected<std::shared_ptr<QuickPanel>, PlatformError> QuickPanel::make() {
-  auto engine = shared_engine();
-  if (!engine) return std::unexpected(engine.error());
-  auto root = load_window(**engine, QUrl("qrc:/panel/QuickAccess.qml"));
+  auto root = load("qrc:/panel/QuickAccess.qml");
   if (!root) return std::unexpected(root.error());
-  std::shared_ptr<QuickPanel> panel(new QuickPanel(*engine, *root));
-  for (const char* name : {"dragged", "pin_clicked", "set_clicked", "entry_clicked", "editor_chosen",
-                           "settings_chosen", "quit_chosen"}) {
-    if (!relay_signal(**root, panel->relay_, name)) {
-      return std::unexpected(PlatformError{std::string("the panel's markup has no signal ") + name});
-    }
-  }
+  std::shared_ptr<QuickPanel> panel(new QuickPanel(*root));
+  auto relayed = panel->relay(panel->relay_, {"dragged", "pin_clicked", "set_clicked", "entry_clicked",
+                                              "editor_chosen", "settings_chosen", "quit_chosen"});
+  if (!relayed) return std::unexpected(relayed.error());
   return panel;
 }
 
-QuickPanel::QuickPanel(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root)
-    : engine_(std::move(engine)), root_(root), platform_(root) {
-  root_->installEventFilter(&clicks_);
+QuickPanel::QuickPanel(QQuickWindow* root) : WindowPort(root, "the panel") {
+  root->installEventFilter(&clicks_);
 }
 
 std::function<void(int)> QuickPanel::gated(std::function<void(int)> handler) {
   return [this, handler = std::move(handler)](int row) {
     // What stands above the rows: the report's kind, heading and lines.
     const auto report = [this] {
-      if (!root_) return QStringList{};
-      QVariant lines = root_->property("report_lines");
+      if (quick_window() == nullptr) return QStringList{};
+      QVariant lines = read("report_lines");
       if (lines.canConvert<QJSValue>()) lines = lines.value<QJSValue>().toVariant();
-      return QStringList{root_->property("report_kind").toString(),
-                         root_->property("report_heading").toString()} +
+      return QStringList{read("report_kind").toString(), read("report_heading").toString()} +
              lines.toStringList();
     };
     const QStringList before = report();
     const auto start = std::chrono::steady_clock::now();
-    if (handler) handler(row);
+    call_handler(handler, row);
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     clicks_.gate.served(
@@ -108,19 +101,11 @@ std::function<void(int)> QuickPanel::gated(std::function<void(int)> handler) {
   };
 }
 
-QuickPanel::~QuickPanel() {
-  delete root_.data();
-}
-
-void QuickPanel::write(const char* property, const QVariant& value) {
-  if (!root_ || !root_->setProperty(property, value)) {
-    hosts_base::stop(std::string("write the panel's ") + property);
-  }
-}
+QuickPanel::~QuickPanel() = default;
 
 void QuickPanel::set_rows(std::vector<hosts_ui::window::PanelRow> rows) {
   if (rows_ == nullptr) {
-    rows_ = new RowModel(root_);
+    rows_ = new RowModel(quick_window());
     write("rows", QVariant::fromValue<QObject*>(rows_));
   }
   rows_->replace(std::move(rows));
@@ -155,18 +140,15 @@ void QuickPanel::set_window_min_height(float height) {
 }
 
 float QuickPanel::get_window_min_height() const {
-  if (!root_) return 0;
-  return static_cast<float>(root_->property("window_min_height").toDouble());
+  return static_cast<float>(read("window_min_height").toDouble());
 }
 
 float QuickPanel::least_height() const {
-  if (!root_) return 0;
-  return static_cast<float>(root_->property("least_height").toDouble());
+  return static_cast<float>(read("least_height").toDouble());
 }
 
 void QuickPanel::set_dark(bool dark) {
-  QObject* ink = root_ ? root_->property("ink").value<QObject*>() : nullptr;
-  if (ink == nullptr || !ink->setProperty("dark", dark)) hosts_base::stop("write the panel's palette");
+  write_dark(dark);
 }
 
 void QuickPanel::on_dragged(std::function<void(float, float)> handler) {
@@ -192,15 +174,11 @@ void QuickPanel::on_quit_chosen(std::function<void()> handler) {
 }
 
 std::expected<void, PlatformError> QuickPanel::show() {
-  if (!root_) return std::unexpected(PlatformError{"the panel's window is gone"});
-  root_->show();
-  return {};
+  return show_window();
 }
 
 std::expected<void, PlatformError> QuickPanel::hide() {
-  if (!root_) return std::unexpected(PlatformError{"the panel's window is gone"});
-  root_->hide();
-  return {};
+  return hide_window();
 }
 
 std::expected<std::shared_ptr<hosts_ui::window::PanelWindow>, PlatformError> make_panel() {

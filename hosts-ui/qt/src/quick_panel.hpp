@@ -9,7 +9,7 @@
 
 #include "hosts_ui/panel_clicks.hpp"
 #include "hosts_ui/panel_window.hpp"
-#include "hosts_ui_qt/quick_platform_window.hpp"
+#include "window_port.hpp"
 
 class QQmlEngine;
 
@@ -53,7 +53,7 @@ class ClickFilter : public QObject {
   bool dropping_ = false;
 };
 
-class QuickPanel : public hosts_ui::window::PanelWindow {
+class QuickPanel : public hosts_ui::window::PanelWindow, public WindowPort {
  public:
   static std::expected<std::shared_ptr<QuickPanel>, hosts_ui::window::PlatformError> make();
   ~QuickPanel() override;
@@ -85,14 +85,10 @@ class QuickPanel : public hosts_ui::window::PanelWindow {
   hosts_ui::window::PlatformWindow& window() override { return platform_; }
 
  private:
-  QuickPanel(std::shared_ptr<QQmlEngine> engine, QQuickWindow* root);
-  void write(const char* property, const QVariant& value);
+  explicit QuickPanel(QQuickWindow* root);
   // The row handler, timed, telling the click gate how it went.
   std::function<void(int)> gated(std::function<void(int)> handler);
 
-  std::shared_ptr<QQmlEngine> engine_;  // outlives the window
-  QPointer<QQuickWindow> root_;
-  QuickPlatformWindow platform_;
   PanelRelay relay_;
   ClickFilter clicks_;
   RowModel* rows_ = nullptr;  // a child of the window

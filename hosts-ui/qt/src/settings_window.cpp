@@ -1,8 +1,5 @@
 #include "settings_window.hpp"
 
-#include "relay.hpp"
-
-#include <QEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -10,9 +7,7 @@
 #include <QVariantMap>
 #include <string>
 
-#include "hosts_base/stop.hpp"
 #include "hosts_ui_qt/settings.hpp"
-#include "hosts_ui_qt/toolkit.hpp"
 
 namespace hosts_ui_qt {
 
@@ -20,15 +15,6 @@ using hosts_ui::window::PlatformError;
 using hosts_ui::window::SettingsPlace;
 
 namespace {
-
-// A copy, so that a handler may install another one, or let the window go,
-// while it runs.
-template <typename Handler, typename... Args>
-void invoke(const Handler& handler, Args... args) {
-  if (!handler) return;
-  Handler running = handler;
-  running(args...);
-}
 
 QString qt_text(const std::string& text) {
   return QString::fromStdString(text);
@@ -45,34 +31,34 @@ void polish_all(QQuickItem& item) {
 }  // namespace
 
 void SettingsRelay::check_now() {
-  invoke(check_now_handler);
+  call_handler(check_now_handler);
 }
 void SettingsRelay::install_now() {
-  invoke(install_now_handler);
+  call_handler(install_now_handler);
 }
 void SettingsRelay::flush_now() {
-  invoke(flush_now_handler);
+  call_handler(flush_now_handler);
 }
 void SettingsRelay::install_command_line() {
-  invoke(install_command_line_handler);
+  call_handler(install_command_line_handler);
 }
 void SettingsRelay::launch_toggled(bool wanted) {
-  invoke(launch_toggled_handler, wanted);
+  call_handler(launch_toggled_handler, wanted);
 }
 void SettingsRelay::updates_toggled(bool wanted) {
-  invoke(updates_toggled_handler, wanted);
+  call_handler(updates_toggled_handler, wanted);
 }
 void SettingsRelay::reset_system_toggled(bool wanted) {
-  invoke(reset_system_toggled_handler, wanted);
+  call_handler(reset_system_toggled_handler, wanted);
 }
 void SettingsRelay::reset_browsers_toggled(bool wanted) {
-  invoke(reset_browsers_toggled_handler, wanted);
+  call_handler(reset_browsers_toggled_handler, wanted);
 }
 void SettingsRelay::removal_asked() {
-  invoke(removal_asked_handler);
+  call_handler(removal_asked_handler);
 }
 void SettingsRelay::removal_confirmed() {
-  invoke(removal_confirmed_handler);
+  call_handler(removal_confirmed_handler);
 }
 
 void SettingsRelay::forget() {
@@ -86,64 +72,28 @@ void SettingsRelay::forget() {
   reset_browsers_toggled_handler = nullptr;
   removal_asked_handler = nullptr;
   removal_confirmed_handler = nullptr;
-  close_requested_handler = nullptr;
-}
-
-bool SettingsRelay::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Close || !close_requested_handler) return QObject::eventFilter(watched, event);
-  auto running = close_requested_handler;
-  if (running()) return false;  // the window closes, which hides it
-  event->ignore();
-  return true;
 }
 
 std::expected<std::shared_ptr<QuickSettings>, PlatformError> QuickSettings::make() {
-  auto engine = shared_engine();
-  if (!engine) return std::unexpected(engine.error());
-  auto root = load_window(**engine, QUrl("qrc:/settings/SettingsWindow.qml"));
+  auto root = load("qrc:/settings/SettingsWindow.qml");
   if (!root) return std::unexpected(root.error());
-  // The engine stays while the window does, however long that outlives
-  // the port.
-  QObject::connect(*root, &QObject::destroyed, [kept = *engine] { (void)kept; });
   std::shared_ptr<QuickSettings> settings(new QuickSettings(*root));
-  for (const char* name :
-       {"check_now", "install_now", "flush_now", "install_command_line", "launch_toggled", "updates_toggled",
-        "reset_system_toggled", "reset_browsers_toggled", "removal_asked", "removal_confirmed"}) {
-    if (!relay_signal(**root, *settings->relay_, name)) {
-      return std::unexpected(PlatformError{std::string("the settings markup has no signal ") + name});
-    }
-  }
+  auto relayed = settings->relay(
+      *settings->relay_, {"check_now", "install_now", "flush_now", "install_command_line", "launch_toggled",
+                          "updates_toggled", "reset_system_toggled", "reset_browsers_toggled", "removal_asked",
+                          "removal_confirmed"});
+  if (!relayed) return std::unexpected(relayed.error());
   return settings;
 }
 
-QuickSettings::QuickSettings(QQuickWindow* root) : root_(root), platform_(root), relay_(new SettingsRelay) {
+QuickSettings::QuickSettings(QQuickWindow* root)
+    : WindowPort(root, "the settings window"), relay_(new SettingsRelay) {
   relay_->setParent(root);
-  root->installEventFilter(relay_);
 }
 
 QuickSettings::~QuickSettings() {
   // Nothing reaches the shell once it has let the window go.
   if (relay_) relay_->forget();
-  // Later, as this may be the window's own close request running.
-  if (root_) root_->deleteLater();
-}
-
-void QuickSettings::write(const char* property, const QVariant& value) {
-  if (!root_ || !root_->setProperty(property, value)) {
-    hosts_base::stop(std::string("write the settings window's ") + property);
-  }
-}
-
-QVariant QuickSettings::read(const char* property) const {
-  return root_ ? root_->property(property) : QVariant();
-}
-
-std::string QuickSettings::read_text(const char* property) const {
-  return read(property).toString().toStdString();
-}
-
-QObject* QuickSettings::ink() const {
-  return root_ ? root_->property("ink").value<QObject*>() : nullptr;
 }
 
 void QuickSettings::set_reset_system(bool on) {
@@ -265,19 +215,16 @@ float QuickSettings::get_window_height() const {
 }
 
 void QuickSettings::set_dark(bool dark) {
-  QObject* palette = ink();
-  if (palette == nullptr || !palette->setProperty("dark", dark))
-    hosts_base::stop("write the settings palette");
+  write_dark(dark);
 }
 
 bool QuickSettings::get_dark() const {
-  QObject* palette = ink();
-  return palette != nullptr && palette->property("dark").toBool();
+  return read_dark();
 }
 
 float QuickSettings::content_height() {
-  if (!root_) return 0;
-  polish_all(*root_->contentItem());
+  if (quick_window() == nullptr) return 0;
+  polish_all(*quick_window()->contentItem());
   return static_cast<float>(read("content_height").toDouble());
 }
 
@@ -312,13 +259,11 @@ void QuickSettings::on_removal_confirmed(std::function<void()> handler) {
   relay_->removal_confirmed_handler = std::move(handler);
 }
 void QuickSettings::on_close_requested(std::function<bool()> handler) {
-  relay_->close_requested_handler = std::move(handler);
+  on_close(std::move(handler));
 }
 
 std::expected<void, PlatformError> QuickSettings::show() {
-  if (!root_) return std::unexpected(PlatformError{"the settings window is gone"});
-  root_->show();
-  return {};
+  return show_window();
 }
 
 std::expected<std::shared_ptr<hosts_ui::window::SettingsWindow>, PlatformError> make_settings() {

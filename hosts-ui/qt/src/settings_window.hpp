@@ -1,7 +1,6 @@
 #pragma once
 // The settings port over its markup: property writes go to the root window's
-// properties, the root's signals and its close request come back through a
-// relay to the handlers.
+// properties, the root's signals come back through a relay to the handlers.
 
 #include <QObject>
 #include <QPointer>
@@ -9,14 +8,15 @@
 #include <memory>
 
 #include "hosts_ui/settings_window.hpp"
-#include "hosts_ui_qt/quick_platform_window.hpp"
+#include "window_port.hpp"
 
 class QQmlEngine;
 
 namespace hosts_ui_qt {
 
-// Receives the markup's signals and the window's close event; a missing
-// handler makes a signal do nothing and lets the window hide.
+// Receives the markup's signals; a missing handler makes a signal do nothing.
+// A child of the window, so that it lives as long as the window does, also
+// when the last handle goes while one of its handlers runs.
 class SettingsRelay : public QObject {
   Q_OBJECT
 
@@ -31,7 +31,6 @@ class SettingsRelay : public QObject {
   std::function<void(bool)> reset_browsers_toggled_handler;
   std::function<void()> removal_asked_handler;
   std::function<void()> removal_confirmed_handler;
-  std::function<bool()> close_requested_handler;
 
   // Drops every handler.
   void forget();
@@ -47,12 +46,9 @@ class SettingsRelay : public QObject {
   void reset_browsers_toggled(bool wanted);
   void removal_asked();
   void removal_confirmed();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-class QuickSettings : public hosts_ui::window::SettingsWindow {
+class QuickSettings : public hosts_ui::window::SettingsWindow, public WindowPort {
  public:
   static std::expected<std::shared_ptr<QuickSettings>, hosts_ui::window::PlatformError> make();
   ~QuickSettings() override;
@@ -110,20 +106,9 @@ class QuickSettings : public hosts_ui::window::SettingsWindow {
   std::expected<void, hosts_ui::window::PlatformError> show() override;
   hosts_ui::window::PlatformWindow& window() override { return platform_; }
 
-  // The toolkit window, for the markup's tests.
-  QQuickWindow* quick_window() const { return root_.data(); }
-
  private:
   explicit QuickSettings(QQuickWindow* root);
-  void write(const char* property, const QVariant& value);
-  QVariant read(const char* property) const;
-  std::string read_text(const char* property) const;
-  QObject* ink() const;
 
-  QPointer<QQuickWindow> root_;
-  QuickPlatformWindow platform_;
-  // A child of the window, so that it lives as long as the window does,
-  // also when the last handle goes while the window is closing.
   QPointer<SettingsRelay> relay_;
 };
 

@@ -43,9 +43,15 @@ class SettingsLayout : public SettingsTest {
 TEST_F(SettingsLayout, TheFrameStandsInTwoColumnsAndOnlyTheRightOneWidens) {
   open(sample_settings());
   EXPECT_EQ(window->title(), "tarnwick settings");
-  EXPECT_EQ(window->minimumSize(), QSize(560, 320));
-  EXPECT_EQ(window->size(), QSize(660, 438));
-  for (const int width : {660, 560, 800}) {
+  // At least 560 wide, and wider where the right column's one-line texts
+  // need it with the fonts at hand; it opens at 660 or at that least width.
+  const int least = window->minimumWidth();
+  const double widest = std::max(item("places_list")->property("widest").toDouble(),
+                                 item("removal_section")->property("widest").toDouble());
+  EXPECT_EQ(least, std::max(560, static_cast<int>(365 + widest)));
+  EXPECT_EQ(window->minimumHeight(), 320);
+  EXPECT_EQ(window->size(), QSize(std::max(660, least), 438));
+  for (const int width : {std::max(660, least), least, 900}) {
     SCOPED_TRACE(width);
     resize(width, 438);
     EXPECT_EQ(rect_of(item("left_column")), QRectF(16, 16, 300, 406));
@@ -212,23 +218,76 @@ TEST_F(SettingsLayout, TheUpdateButtonChecksOrInstallsAsTheOfferSays) {
                    ink("accent", false)));
 }
 
-TEST_F(SettingsLayout, LongLinesStayInTheirRows) {
+TEST_F(SettingsLayout, AStatusOrResultThatNeedsTwoLinesShowsBothAndItsRowGrows) {
   open(sample_settings());
   const double status = rect_of(item("updates_status_row")).y();
+  const double result = rect_of(item("command_line_row")).y();
   const std::string long_text =
       "The server declined, with 503, and said a great deal more than fits in one line";
-  settings->set_updates_said(long_text + " of this status row, which is short");
-  settings->set_command_line_said(
-      "Updated the command at /Users/ana/.local/bin/tarnwick. Added its directory to "
-      "your PATH in /Users/ana/.zprofile. Open a new terminal to use it.");
+  settings->set_updates_said("Version 0.2.0 is installed \u2014 this window is still the old one until you quit "
+                             "and start it again");
+  settings->set_command_line_said("Installed the command at /tmp/autumn-home-of-a-person/.local/bin/tarnwick. "
+                                  "Its directory is already on your PATH.");
   settings->set_dropped(long_text);
   render();
-  EXPECT_EQ(rect_of(item("updates_said")).height(), 24);
-  EXPECT_EQ(rect_of(item("command_line_said")).height(), 24);
+  for (const char* line : {"updates_said", "command_line_said"}) {
+    SCOPED_TRACE(line);
+    QQuickItem* text = item(line);
+    EXPECT_FALSE(text->property("truncated").toBool()) << "nothing cut";
+    EXPECT_GE(text->property("lineCount").toInt(), 2);
+    EXPECT_GE(rect_of(text).height(), text->implicitHeight()) << "every line shows";
+    EXPECT_LE(text->property("contentWidth").toDouble(), 202);
+  }
+  EXPECT_EQ(rect_of(item("updates_status_row")).height(), rect_of(item("updates_said")).height());
+  EXPECT_EQ(rect_of(item("updates_status_row")).y(), status);
+  EXPECT_EQ(rect_of(item("command_line_row")).y(), result + rect_of(item("updates_status_row")).height() - 24)
+      << "what is below moves down by what the status row grew";
+  // The dropped line stays one line, cut with an ellipsis.
   EXPECT_EQ(rect_of(item("dropped_line")).height(), 14);
-  EXPECT_TRUE(item("dropped_line")->property("truncated").toBool()) << "cut with an ellipsis";
-  EXPECT_TRUE(item("updates_said")->property("truncated").toBool());
-  EXPECT_EQ(rect_of(item("updates_status_row")).y(), status) << "nothing below moves";
+  EXPECT_TRUE(item("dropped_line")->property("truncated").toBool());
+  keep_picture(render(), "settings-two-line-status");
+}
+
+// At the least width and at 660, in both looks: every text of either column
+// is painted inside its column.
+TEST_F(SettingsLayout, EveryTextIsWholeInsideItsColumnAtTheLeastWidthAndAt660) {
+  for (const bool dark : {false, true}) {
+    auto view = sample_settings();
+    view.updates_said = "No answer \u2014 this machine may be offline";
+    view.command_line_said = "Installed the command at /Users/ana/.local/bin/tarnwick. Its directory is "
+                             "already on your PATH.";
+    open(view, dark);
+    for (const int width : {window->minimumWidth(), std::max(660, window->minimumWidth())}) {
+      SCOPED_TRACE(std::to_string(width) + (dark ? " dark" : " light"));
+      resize(width, 438);
+      const struct {
+        const char* column;
+        double right;
+      } columns[] = {{"left_column", 316}, {"right_column", width - 16.0}};
+      int seen = 0;
+      for (const auto& column : columns) {
+        std::vector<QQuickItem*> all{item(column.column)};
+        for (std::size_t at = 0; at < all.size(); ++at) {
+          for (QQuickItem* child : all[at]->childItems()) all.push_back(child);
+        }
+        for (QQuickItem* text : all) {
+          if (!text->isVisible() || !text->property("contentWidth").isValid() ||
+              text->property("text").toString().isEmpty())
+            continue;
+          const std::string name = text->objectName().toStdString() + ": " + text->property("text").toString().toStdString();
+          ++seen;
+          EXPECT_LE(rect_of(text).x() + text->property("contentWidth").toDouble(), column.right + 0.5) << name;
+          if (text->objectName() != QLatin1String("dropped_line")) {
+            EXPECT_FALSE(text->property("truncated").toBool()) << name;
+          }
+        }
+      }
+      EXPECT_GT(seen, 20);
+      keep_picture(render(), "settings-texts-" + std::to_string(width) + (dark ? "-dark" : "-light"));
+    }
+    settings.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(SettingsLayout, ThePlacesAreListedInOrderEachALineAboveItsPath) {
@@ -239,7 +298,7 @@ TEST_F(SettingsLayout, ThePlacesAreListedInOrderEachALineAboveItsPath) {
   parts.push_back(item("rule_above_removal"));
   parts.push_back(item("removal_heading"));
   parts.push_back(item("stage_not_asked"));
-  expect_stacked(parts, 349, 295);
+  expect_stacked(parts, 349, window->width() - 365);
   EXPECT_EQ(text_of("places_heading"), "Where the product keeps things");
   EXPECT_EQ(text_of("removal_heading"), "Remove tarnwick from this Mac");
   for (std::size_t i = 0; i < 5; ++i) {
@@ -249,14 +308,14 @@ TEST_F(SettingsLayout, ThePlacesAreListedInOrderEachALineAboveItsPath) {
     QQuickItem* path = item("path_text", row);
     EXPECT_EQ(what->property("text").toString().toStdString(), view.places[i].what);
     EXPECT_EQ(path->property("text").toString().toStdString(), view.places[i].path);
-    EXPECT_EQ(rect_of(item("place_path", row)), QRectF(349, rect_of(what).bottom(), 295, 16));
+    EXPECT_EQ(rect_of(item("place_path", row)), QRectF(349, rect_of(what).bottom(), window->width() - 365, 16));
     EXPECT_EQ(rect_of(row).height(), what->height() + 16);
   }
-  // At the least width a description wider than the column stays one line.
-  resize(560, 438);
+  // At the least width the longest description stays one line, and whole.
+  resize(window->minimumWidth(), 438);
   QQuickItem* longest = item("place_what", item("place_1"));
-  EXPECT_GT(longest->implicitWidth(), 195);
   EXPECT_EQ(longest->property("lineCount").toInt(), 1);
+  EXPECT_LE(longest->implicitWidth(), window->width() - 365);
 
   // No places: the heading, then the rule.
   settings->set_places({});

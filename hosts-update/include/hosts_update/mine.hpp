@@ -21,6 +21,11 @@ std::optional<std::string> version_from_property_list(std::string_view text);
 // The version in the Info.plist two folders above an executable, as a bundle
 // lays it out (Contents/MacOS/<name> beside Contents/Info.plist); none when
 // there are no such folders, the file cannot be read or holds no version.
+// The file is read as every file of ours is: nothing there but a regular
+// file is read, and a FIFO put in its place never blocks the reader.
 std::optional<std::string> bundle_version_of(const std::filesystem::path& executable);
+
+// The version in a bundle's Contents/Info.plist, read the same way.
+std::optional<std::string> version_of_bundle(const std::filesystem::path& bundle);
 
 }  // namespace hosts_update::mine

@@ -56,10 +56,19 @@ bool root_answers(const std::filesystem::path& socket_path) {
   return root;
 }
 
-bool requested(const std::filesystem::path& home, std::string_view label) {
-  if (home.empty()) return false;
+bool is_file(const std::filesystem::path& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::symlink_status(daemon_request(home, label), ec));
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
+}
+
+bool requested(const std::filesystem::path& home, std::string_view label) {
+  return !home.empty() && is_file(daemon_request(home, label));
+}
+
+// The person took the registration back: until they register again the
+// helper is not theirs, whoever else keeps it running.
+bool withdrawn(const std::filesystem::path& home, std::string_view label) {
+  return !home.empty() && is_file(daemon_withdrawal(home, label));
 }
 
 std::string unknown(std::string_view plist_name) {
@@ -72,8 +81,10 @@ namespace daemon_service {
 
 long status(const std::string& label) {
   if (!files::is_plain_name(label)) return not_found;
+  const std::filesystem::path home = hosts_paths::home_directory();
+  if (withdrawn(home, label)) return not_registered;
   if (root_answers(daemon_socket(label))) return enabled;
-  return requested(hosts_paths::home_directory(), label) ? requires_approval : not_registered;
+  return requested(home, label) ? requires_approval : not_registered;
 }
 
 std::expected<void, std::string> register_service(const std::string& label, const std::string& plist_name) {
@@ -86,6 +97,9 @@ std::expected<void, std::string> register_service(const std::string& label, cons
   if (ec) return std::unexpected("The request could not be recorded: " + ec.message());
   auto written = files::replace(request, "requested\n", 0600);
   if (!written) return std::unexpected("The request could not be recorded: " + written.error());
+  if (withdrawn(home, label) && ::unlink(daemon_withdrawal(home, label).c_str()) != 0 && errno != ENOENT) {
+    return std::unexpected("The earlier withdrawal could not be taken back: " + hosts_base::error_text(errno));
+  }
   return {};
 }
 
@@ -93,14 +107,23 @@ std::expected<void, std::string> unregister_service(const std::string& label, co
   if (!files::is_plain_name(label)) return std::unexpected(unknown(plist_name));
   const std::filesystem::path home = hosts_paths::home_directory();
   const bool had_request = requested(home, label);
-  if (had_request && ::unlink(daemon_request(home, label).c_str()) != 0) {
+  // A helper an administrator started counts as registered until withdrawn.
+  const bool was_registered =
+      !withdrawn(home, label) && (had_request || root_answers(daemon_socket(label)));
+  if (!was_registered) return std::unexpected("The helper is not registered.");
+  if (home.empty()) return std::unexpected("There is no home folder to keep the withdrawal in.");
+  // The withdrawal is written first, so that a failure leaves the helper
+  // registered rather than half taken back.
+  const std::filesystem::path withdrawal = daemon_withdrawal(home, label);
+  std::error_code ec;
+  std::filesystem::create_directories(withdrawal.parent_path(), ec);
+  if (ec) return std::unexpected("The withdrawal could not be recorded: " + ec.message());
+  if (auto written = files::replace(withdrawal, "withdrawn\n", 0600); !written)
+    return std::unexpected("The withdrawal could not be recorded: " + written.error());
+  if (had_request && ::unlink(daemon_request(home, label).c_str()) != 0 && errno != ENOENT) {
     return std::unexpected("The request could not be taken back: " + hosts_base::error_text(errno));
   }
-  // Withdrawing the request does not stop a helper an administrator started.
-  if (root_answers(daemon_socket(label))) {
-    return std::unexpected("The helper is still running; an administrator has to stop it.");
-  }
-  if (!had_request) return std::unexpected("The helper is not registered.");
+  // A helper an administrator started keeps running: stopping it stays theirs.
   return {};
 }
 

@@ -37,6 +37,10 @@ std::filesystem::path daemon_request(const std::filesystem::path& home, std::str
   return home / ".local" / "state" / "service-manager" / "daemons" / std::string(label);
 }
 
+std::filesystem::path daemon_withdrawal(const std::filesystem::path& home, std::string_view label) {
+  return home / ".local" / "state" / "service-manager" / "withdrawn" / std::string(label);
+}
+
 std::filesystem::path login_item_entry(const std::filesystem::path& home, std::string_view identifier) {
   return home / ".config" / "autostart" / (std::string(identifier) + ".desktop");
 }

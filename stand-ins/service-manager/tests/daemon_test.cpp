@@ -73,16 +73,28 @@ TEST_F(Daemon, AListenerRunningAsRootIsEnabled) {
   EXPECT_EQ(service().status(), enabled);
 }
 
-TEST_F(Daemon, UnregisteringCannotStopAHelperAnAdministratorStarted) {
+TEST_F(Daemon, UnregisteringWithdrawsTheHelperAnAdministratorStartedUntilRegisteredAgain) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root";
   ASSERT_TRUE(service().register_service().has_value());
   const testing::ThreadListener helper(socket());
   ASSERT_TRUE(helper.listening());
-  const auto result = service().unregister_service();
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), "The helper is still running; an administrator has to stop it.");
+  ASSERT_EQ(service().status(), enabled);
+  EXPECT_TRUE(service().unregister_service().has_value());
   EXPECT_FALSE(fs::exists(request()));
+  EXPECT_EQ(service().status(), not_registered) << "while the helper still answers";
+  EXPECT_EQ(service().unregister_service().error(), "The helper is not registered.");
+  EXPECT_TRUE(service().register_service().has_value());
   EXPECT_EQ(service().status(), enabled);
+  EXPECT_FALSE(fs::exists(daemon_withdrawal(home.path(), kLabel)));
+}
+
+TEST_F(Daemon, AWithdrawalWithoutAHelperStandsUntilRegisteredAgain) {
+  ASSERT_TRUE(service().register_service().has_value());
+  ASSERT_TRUE(service().unregister_service().has_value());
+  EXPECT_TRUE(fs::is_regular_file(daemon_withdrawal(home.path(), kLabel)));
+  EXPECT_EQ(service().status(), not_registered);
+  ASSERT_TRUE(service().register_service().has_value());
+  EXPECT_EQ(service().status(), requires_approval);
 }
 
 TEST_F(Daemon, AListenerOfAnotherUserIsNotEnabled) {

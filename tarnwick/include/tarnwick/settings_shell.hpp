@@ -10,7 +10,9 @@
 #include <string>
 
 #include "hosts_client/removal.hpp"
+#include "hosts_launcher/launcher.hpp"
 #include "hosts_registration/login.hpp"
+#include "hosts_settings/settings.hpp"
 #include "hosts_ui/settings_window.hpp"
 #include "tarnwick/cells.hpp"
 #include "tarnwick/updates.hpp"
@@ -28,6 +30,19 @@ struct SettingsSystem {
   // The removal's two later steps.
   hosts_client::Step unregister;
   hosts_client::Step forget;
+  // Puts the command-line tool at this path on the PATH.
+  std::function<std::expected<hosts_launcher::Installed, hosts_launcher::InstallError>(
+      const std::filesystem::path& tool)>
+      install_command = [](const std::filesystem::path& tool)
+      -> std::expected<hosts_launcher::Installed, hosts_launcher::InstallError> {
+    // A launcher that could only fail is not installed.
+    if (auto there = hosts_launcher::runnable(tool); !there) return std::unexpected(there.error());
+    return hosts_launcher::install(tool, std::nullopt);
+  };
+  // Writes the settings file; false when it was not written.
+  std::function<bool(const hosts_settings::Settings&)> write_settings = [](const hosts_settings::Settings& settings) {
+    return settings.write();
+  };
   // Ends the process at once with status 0.
   std::function<void()> leave;
   Updating updating;
@@ -35,7 +50,14 @@ struct SettingsSystem {
   // The service manager and the person's files; the toolkit's parts, the
   // way out and the poster are the caller's to fill.
   static SettingsSystem of_the_system();
+  // The same window acting on nothing outside the process: the login item
+  // stays off, nothing is installed or written, and the removal's later
+  // steps refuse. Each control answers as a refusal or a missing answer.
+  static SettingsSystem acting_on_nothing();
 };
+
+// Why a preview's command-line install writes nothing.
+inline constexpr std::string_view a_preview_writes_nothing = "this is a preview, which writes nothing";
 
 // The open settings window as the settings slot keeps it.
 class OpenSettings final : public OpenWindow {

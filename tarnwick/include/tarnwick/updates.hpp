@@ -14,7 +14,9 @@
 
 #include "hosts_ui/settings_window.hpp"
 #include "hosts_update/fetch.hpp"
+#include "hosts_paths/paths.hpp"
 #include "hosts_update/install.hpp"
+#include "hosts_update/state.hpp"
 #include "tarnwick/cells.hpp"
 #include "tarnwick/journal.hpp"
 
@@ -30,9 +32,19 @@ struct Updating {
   std::function<std::unique_ptr<hosts_update::fetch::Fetch>()> fetcher;
   std::function<std::expected<std::filesystem::path, std::string>()> executable;
   Registration registration;
+  // Keeps what a check learned in the update state file; false when it
+  // could not be written.
+  std::function<bool(const hosts_update::state::Knowledge&)> write_down = [](const auto& knowledge) {
+    return knowledge.write_to(hosts_paths::updates_file()).has_value();
+  };
+  // Whether an install may touch the bundle and its folder at all.
+  bool replaces = true;
 
   // The HTTPS fetcher, this process's executable and the service manager.
   static Updating of_the_system(Post post);
+  // A check that finds no network and an install that replaces nothing,
+  // neither of them writing a file.
+  static Updating acting_on_nothing(Post post);
 };
 
 // The version in the running bundle's property list; none when there is no

@@ -67,7 +67,7 @@ int start_and_run(const Arguments& arguments, const Claim& claim) {
   Platform platform = tarnwick_qt::system_platform();
   const tarnwick_qt::EditorOpening editor;
   platform.open_editor = editor.opener();
-  const auto settings = tarnwick_qt::give_settings(platform);
+  const auto settings = tarnwick_qt::give_settings(platform, arguments.has("--preview"));
   Started started = prepare(arguments, platform);
   editor.reach(started);
   settings->reach(started);
@@ -96,6 +96,8 @@ int start_and_run(const Arguments& arguments, const Claim& claim) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything can move this program's files.
+  (void)running_executable();
   const Arguments arguments = Arguments::of(argc, argv);
   if (run_mode(arguments, Registration::of_the_system(), std::cout, std::cerr)) return 0;
   // One application per person; a preview stands beside it.

@@ -14,8 +14,9 @@ void SettingsCells::reach(const tarnwick::Started& started) {
   updates = started.updates;
 }
 
-tarnwick::SettingsSystem settings_system(const tarnwick::Platform& platform) {
-  tarnwick::SettingsSystem system = tarnwick::SettingsSystem::of_the_system();
+tarnwick::SettingsSystem settings_system(const tarnwick::Platform& platform, bool preview) {
+  tarnwick::SettingsSystem system =
+      preview ? tarnwick::SettingsSystem::acting_on_nothing() : tarnwick::SettingsSystem::of_the_system();
   system.make = [] { return hosts_ui_qt::make_settings(); };
   system.system_is_dark = platform.system_is_dark;
   system.bring_forward = [](hosts_ui::window::SettingsWindow& window) {
@@ -25,14 +26,16 @@ tarnwick::SettingsSystem settings_system(const tarnwick::Platform& platform) {
   system.leave = platform.quit;
   // Before the first update thread starts.
   hosts_update::fetch::prepare();
-  system.updating = tarnwick::Updating::of_the_system(ui_loop_poster());
-  system.updating.registration = platform.registration;
+  system.updating = preview ? tarnwick::Updating::acting_on_nothing(ui_loop_poster())
+                            : tarnwick::Updating::of_the_system(ui_loop_poster());
+  if (!preview) system.updating.registration = platform.registration;
+  system.updating.executable = platform.executable;
   return system;
 }
 
-std::shared_ptr<SettingsCells> give_settings(tarnwick::Platform& platform) {
+std::shared_ptr<SettingsCells> give_settings(tarnwick::Platform& platform, bool preview) {
   auto cells = std::make_shared<SettingsCells>();
-  const auto system = std::make_shared<tarnwick::SettingsSystem>(settings_system(platform));
+  const auto system = std::make_shared<tarnwick::SettingsSystem>(settings_system(platform, preview));
   platform.open_settings = [cells, system] {
     if (cells->slot && cells->updates)
       tarnwick::open_settings(cells->slot, cells->client, cells->updates, *system);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -75,6 +77,9 @@ TEST_F(Preview, SaysWhereItsWindowStandsInLogicalPoints) {
   const std::string panel = "preview-rect: 60 60 320 352\n";
   const std::string reported = "preview-rect: 60 60 320 352+\n";
   const std::string editor = "preview-rect: 400 60 700 460\n";
+  // The settings window is 660 wide, or as wide as its places' texts and
+  // paths need, which depends on this home's path.
+  const std::string settings = "settings";
   const Case cases[] = {
       {{"--preview"}, panel},
       {{"--preview", "unchanged", "dark"}, reported},
@@ -82,10 +87,10 @@ TEST_F(Preview, SaysWhereItsWindowStandsInLogicalPoints) {
       {{"--preview", "unknown"}, reported},
       {{"--preview", "refused", "light"}, reported},
       {{"--preview", "editor", "dark"}, editor},
-      {{"--preview", "settings", "light"}, "preview-rect: 400 60 660 438\n"},
+      {{"--preview", "settings", "light"}, settings},
       // The third element is "--preview" itself, so the panel shows.
       {{"dark", "--preview", "editor"}, panel},
-      {{"editor", "settings", "--preview"}, "preview-rect: 400 60 660 438\n"},
+      {{"editor", "settings", "--preview"}, settings},
       {{"--preview", "unchanged", "mine"}, "preview-rect: 60 60 320 172+\n"},
       {{"--preview", "editor", "mine"}, editor},
   };
@@ -94,9 +99,17 @@ TEST_F(Preview, SaysWhereItsWindowStandsInLogicalPoints) {
       fs::remove_all(home);
       fs::create_directories(sets_file().parent_path());
       hosts_testing::write_file(sets_file(), std::string(kOneSet));
-      const std::string said = rect_of(c.arguments, scale);
-      EXPECT_TRUE(tarnwick_preview_tests::stands_as(said, c.rect))
-          << said << c.arguments[1] << " at scale " << scale;
+      const std::string rect = rect_of(c.arguments, scale);
+      if (c.rect == settings) {
+        int x = 0, y = 0, width = 0, height = 0;
+        ASSERT_EQ(std::sscanf(rect.c_str(), "preview-rect: %d %d %d %d\n", &x, &y, &width, &height), 4) << rect;
+        EXPECT_EQ(std::make_pair(x, y), std::make_pair(400, 60)) << rect;
+        EXPECT_GE(width, 660) << rect;
+        EXPECT_EQ(height, 438) << rect;
+      } else {
+        EXPECT_TRUE(tarnwick_preview_tests::stands_as(rect, c.rect))
+            << rect << c.arguments[1] << " at scale " << scale;
+      }
       EXPECT_EQ(hosts_testing::read_file(sets_file()), kOneSet) << "the person's sets stay as they were";
     }
   }

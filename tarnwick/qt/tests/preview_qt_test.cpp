@@ -98,17 +98,22 @@ TEST(Preview, EachWindowInEitherLookStandsWhereItShouldAndEndsWhenClosed) {
       {"panel", "preview-rect: 60 60 320 352\n"},     {"unchanged", "preview-rect: 60 60 320 352+\n"},
       {"applied", "preview-rect: 60 60 320 352+\n"},  {"unknown", "preview-rect: 60 60 320 352+\n"},
       {"refused", "preview-rect: 60 60 320 352+\n"},  {"editor", "preview-rect: 400 60 700 460\n"},
-      {"settings", "preview-rect: 400 60 660 438\n"},
+      {"settings", ""},  // as wide as its window turns out, below
   };
   QDir().mkpath(TEST_PICTURES);
   for (const std::string look : {"light", "dark"}) {
     for (const auto& c : cases) {
       const hosts_testing::TempHome home;
       Shown shown({"--preview", c.third, look});
-      EXPECT_TRUE(tarnwick_preview_tests::stands_as(shown.said, c.rect))
-          << shown.said << c.third << " " << look;
       QQuickWindow* window = shown.window();
       ASSERT_TRUE(window) << c.third;
+      if (c.rect.empty()) {
+        // 660 wide, or the least width its texts need where that is more.
+        EXPECT_EQ(window->width(), std::max(660, window->minimumWidth()));
+        EXPECT_EQ(shown.said, "preview-rect: 400 60 " + std::to_string(window->width()) + " 438\n");
+      } else {
+        EXPECT_TRUE(tarnwick_preview_tests::stands_as(shown.said, c.rect)) << shown.said << c.third << " " << look;
+      }
       const QImage picture = window->grabWindow();
       EXPECT_TRUE(picture.save(QString::fromStdString(picture_path(c.third, look))));
       // The window's own background, just inside its top-left corner.

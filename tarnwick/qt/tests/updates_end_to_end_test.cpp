@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
+#include <cstdlib>
 #include <latch>
 
 #include "code_signing/keys.hpp"
@@ -219,6 +220,153 @@ TEST(SettingsUpdates, CheckNowShowsTheOfferAndInstallReplacesTheBundle) {
   EXPECT_NE(journal.find("Z the update went: success\n"), std::string::npos) << journal;
   ASSERT_TRUE(serve_until([&] { return !updates->one_at_a_time.running(); }));
   EXPECT_TRUE(window->show().has_value());
+}
+
+// A copy of 0.2.0 in a temporary home, a loopback feed that offers 0.3.0
+// with an archive of a bundle sealed as the build seals, and the settings
+// window opened on them with the real update threads.
+class Offering {
+ public:
+  explicit Offering(std::string_view holds) {
+    ::umask(022);
+    make_programs(bundle, "0.2.0");
+    seal_as_the_build_would(bundle);
+    make_programs(offered, holds);
+    seal_as_the_build_would(offered);
+    hosts_update_testing::zip_folder(offered, home.path() / "served.zip");
+    archive = hosts_testing::read_file(home.path() / "served.zip");
+    hosts_testing::write_file(home.path() / "authority.pem", authority.authority_pem);
+
+    system.make = [] { return hosts_ui_qt::make_settings(); };
+    system.system_is_dark = [] { return false; };
+    system.bring_forward = [](hosts_ui::window::SettingsWindow&) {};
+    system.leave = [] { ADD_FAILURE() << "nothing was removed, so closing must not end the run"; };
+    system.updating = {ui_loop_poster(),
+                       [this] {
+                         hosts_update::fetch::Options options;
+                         options.authorities = home.path() / "authority.pem";
+                         options.routes = {{host, 443, "127.0.0.1", server.port()}};
+                         return std::make_unique<hosts_update::fetch::Wire>(options);
+                       },
+                       // Learned once, as the program learns its own place at start.
+                       [this]() -> std::expected<fs::path, std::string> { return programs() / "Tarnwick"; },
+                       registration.seam()};
+  }
+
+  fs::path programs() const { return bundle / "Contents/MacOS"; }
+
+  std::shared_ptr<hosts_ui::window::SettingsWindow> open() {
+    tarnwick::open_settings(slot, client, updates, system);
+    return tarnwick::settings_window_of(*slot);
+  }
+
+  // "Check now", then "Install" once it is offered; the window's last word.
+  std::string check_and_install(hosts_ui::window::SettingsWindow& window) {
+    QQuickWindow* quick = quick_of(window);
+    EXPECT_TRUE(QMetaObject::invokeMethod(quick, "check_now"));
+    EXPECT_TRUE(serve_until([&] { return window.get_updates_offered(); })) << window.get_updates_said();
+    EXPECT_EQ(window.get_updates_said(), "Version 0.3.0 is available");
+    EXPECT_TRUE(QMetaObject::invokeMethod(quick, "install_now"));
+    EXPECT_TRUE(serve_until([&] { return !window.get_updates_offered(); })) << window.get_updates_said();
+    EXPECT_TRUE(serve_until([&] { return !updates->one_at_a_time.running(); }));
+    return window.get_updates_said();
+  }
+
+  hosts_testing::TempHome home;
+  fs::path bundle = home.path() / "Applications/Tarnwick.app";
+  fs::path offered = home.path() / "offered/Tarnwick.app";
+  tarnwick_testing::ScriptedRegistration registration;
+  tarnwick::SettingsSystem system = tarnwick::SettingsSystem::of_the_system();
+  std::shared_ptr<tarnwick::SettingsSlot> slot = std::make_shared<tarnwick::SettingsSlot>();
+  std::shared_ptr<tarnwick::Client> client = std::make_shared<tarnwick::Client>(tarnwick::Client{
+      {}, tarnwick::Channel{std::make_shared<tarnwick_testing::ScriptedHelper>()}, {false, false}});
+  std::shared_ptr<tarnwick::UpdatesSlot> updates = std::make_shared<tarnwick::UpdatesSlot>();
+
+ private:
+  // The application and, beside it, a command-line tool that runs.
+  static void make_programs(const fs::path& bundle, std::string_view version) {
+    hosts_update_testing::make_bundle(bundle, version, "#!/bin/sh\nexit 0\n");
+    hosts_testing::write_file(bundle / "Contents/MacOS/tarnwick-cli",
+                              "#!/bin/sh\n[ \"$1\" = help ] && exit 0\nexit 9\n");
+    fs::permissions(bundle / "Contents/MacOS/tarnwick-cli", fs::perms(0755));
+  }
+
+  hosts_update_testing::Reply serve(const std::string& path) const {
+    hosts_update_testing::Reply reply;
+    if (path == hosts_update::check::feed_path) {
+      reply.body = "version = \"0.3.0\"\narchive = \"https://" + host + "/Tarnwick-0.3.0.zip\"\n";
+    } else if (path == "/Tarnwick-0.3.0.zip") {
+      reply.body = archive;
+    } else {
+      reply.status = 404;
+    }
+    return reply;
+  }
+
+  const std::string host{hosts_update::check::feed_host};
+  std::string archive;
+  hosts_update_testing::Authority authority = hosts_update_testing::make_authority({host});
+  hosts_update_testing::TlsServer server{authority, [this](const std::string& path) { return serve(path); }};
+};
+
+TEST(SettingsUpdates, OnlyTheOfferedVersionNewerThanTheRunningOneReplacesTheBundle) {
+  application();
+  hosts_update::fetch::prepare();
+  for (const std::string_view holds : {"0.1.0", "0.2.0", "0.3.0"}) {
+    SCOPED_TRACE(holds);
+    Offering offering(holds);
+    const auto before = hosts_update_testing::snapshot(offering.bundle);
+    const auto window = offering.open();
+    ASSERT_TRUE(window);
+    const std::string said = offering.check_and_install(*window);
+    const std::string journal = hosts_testing::read_file(hosts_paths::journal_file());
+    EXPECT_NE(journal.find("Z the downloaded package holds \"" + std::string(holds) + "\""), std::string::npos)
+        << journal;
+    if (holds == "0.3.0") {
+      EXPECT_EQ(said,
+                "Version 0.3.0 is installed \u2014 this window is still the old one until you quit and start it "
+                "again");
+      EXPECT_EQ(hosts_update_testing::snapshot(offering.bundle), hosts_update_testing::snapshot(offering.offered));
+    } else {
+      EXPECT_EQ(said, "What arrived was not this product, so nothing was replaced");
+      EXPECT_EQ(hosts_update_testing::snapshot(offering.bundle), before) << "every file of the bundle as it was";
+      EXPECT_NE(journal.find("Z the update went: NotOurPackage\n"), std::string::npos) << journal;
+      EXPECT_EQ(offering.registration.registered, 0);
+    }
+  }
+}
+
+// The same run installs the update and then the command: the launcher starts
+// the tool of the bundle now at the path this run started from.
+TEST(SettingsUpdates, AfterAnInstallTheCommandLineInstallRunsTheNewBundlesTool) {
+  application();
+  hosts_update::fetch::prepare();
+  Offering offering("0.3.0");
+  const hosts_testing::ScopedEnv shell("SHELL", "/bin/bash");
+  const hosts_testing::ScopedEnv path("PATH", "/usr/bin:/bin");
+  auto window = offering.open();
+  ASSERT_TRUE(window);
+  ASSERT_EQ(offering.check_and_install(*window).rfind("Version 0.3.0 is installed", 0), 0u);
+
+  ASSERT_TRUE(QMetaObject::invokeMethod(quick_of(*window), "install_command_line"));
+  const fs::path launcher = offering.home.path() / ".local/bin/tarnwick";
+  EXPECT_EQ(window->get_command_line_said().rfind("Installed the command at " + launcher.string() + ".", 0), 0u)
+      << window->get_command_line_said();
+  const std::string script = hosts_testing::read_file(launcher);
+  EXPECT_NE(script.find("exec '" + (offering.programs() / "tarnwick-cli").string() + "'"), std::string::npos)
+      << script;
+  const std::string run = "'" + launcher.string() + "' help";
+  EXPECT_EQ(std::system(run.c_str()), 0) << script;
+
+  // Opened again, the window names the version now at that path.
+  window.reset();
+  ASSERT_TRUE(tarnwick::settings_window_of(*offering.slot));
+  QQuickWindow* quick = quick_of(*tarnwick::settings_window_of(*offering.slot));
+  quick->close();
+  ASSERT_FALSE(tarnwick::settings_window_of(*offering.slot));
+  window = offering.open();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->get_version_said(), "You have 0.3.0");
 }
 
 }  // namespace

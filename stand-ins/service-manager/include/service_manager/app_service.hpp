@@ -3,9 +3,11 @@
 // item, answering with the status codes of the system's app services.
 //
 // A daemon is enabled when a helper running as root answers on its socket,
-// <root>/run/<label>.sock, which only an administrator can bring about.
-// Registering only records the person's request under their home, so the
-// daemon then requires approval until an administrator starts it. The login
+// <root>/run/<label>.sock, which only an administrator can bring about, and
+// the person has not withdrawn it. Registering records the person's request
+// under their home, so the daemon then requires approval until an
+// administrator starts it; unregistering records the withdrawal, so it reads
+// not registered until registered again. The login
 // item is a desktop autostart entry, ~/.config/autostart/<identifier>.desktop,
 // marked as ours; a file of that name that is not ours is never touched.
 //
@@ -70,6 +72,10 @@ class AppService {
 std::filesystem::path daemon_socket(std::string_view label);
 // Where the person's request to register the daemon is kept.
 std::filesystem::path daemon_request(const std::filesystem::path& home, std::string_view label);
+// Where the person's withdrawal of the daemon is kept: after unregistering,
+// the daemon is not registered until registered again, also while a helper
+// that an administrator started still answers (stopping it stays theirs).
+std::filesystem::path daemon_withdrawal(const std::filesystem::path& home, std::string_view label);
 // The login item's autostart entry.
 std::filesystem::path login_item_entry(const std::filesystem::path& home, std::string_view identifier);
 // The line that marks an autostart entry as ours.

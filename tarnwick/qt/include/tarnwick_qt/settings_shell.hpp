@@ -22,11 +22,12 @@ struct SettingsCells {
 };
 
 // What the settings window needs of the toolkit and the system. Needs a
-// running QApplication; `leave` is the platform's quit.
-tarnwick::SettingsSystem settings_system(const tarnwick::Platform& platform);
+// running QApplication; `leave` is the platform's quit. A preview's window
+// acts on nothing outside the process.
+tarnwick::SettingsSystem settings_system(const tarnwick::Platform& platform, bool preview = false);
 
 // Gives the platform its Settings choice and its automatic update check;
 // the choice does nothing until the cells are reached.
-std::shared_ptr<SettingsCells> give_settings(tarnwick::Platform& platform);
+std::shared_ptr<SettingsCells> give_settings(tarnwick::Platform& platform, bool preview = false);
 
 }  // namespace tarnwick_qt

@@ -96,5 +96,29 @@ TEST(Display, ThePanelUnderTheStatusItemAndAPressThroughTheHelper) {
   EXPECT_EQ(read_file(out / "quit-status"), "0\n") << "the menu's Quit";
 }
 
+// The two-step removal from the settings window with the real helper
+// answering: the hosts file as before the first change, the store gone, the
+// three steps done; closing the window ends the application with status 0,
+// and a new start finds the helper not registered.
+TEST(Display, TheRemovalTakesEverythingBackAndTheApplicationLeaves) {
+  const OnDisplay display;
+  ASSERT_NO_FATAL_FAILURE(
+      display.run({"/bin/bash", SANDBOX_SCRIPT, "/bin/sh", REMOVAL_DISPLAY_SCRIPT, BUNDLE_PROGRAMS, TEST_TOOLS}));
+  const fs::path out = display.out();
+
+  ASSERT_NE(read_file(out / "hosts-applied"), read_file(out / "hosts-before")) << "the press changed it";
+  EXPECT_EQ(read_file(out / "hosts-after"), read_file(out / "hosts-before"));
+  EXPECT_EQ(read_file(out / "store-after"), "gone\n");
+  const std::string said = read_file(out / "app.stderr");
+  EXPECT_NE(said.find("removal: putting the system file back and removing what was kept: done; unregistering "
+                      "the helper: done; forgetting the sets, the settings and the journal: done\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Z removed, and leaving\n"), std::string::npos) << said;
+  EXPECT_EQ(read_file(out / "leave-status"), "0\n");
+  const std::string registered = read_file(out / "register");
+  EXPECT_EQ(registered.rfind("before: Missing\nafter:  Ready\n", 0), 0u) << registered;
+}
+
 }  // namespace
 }  // namespace tarnwick_display
