@@ -8,9 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <thread>
+
+#include "hosts_base/unix_address.hpp"
 
 namespace tarnwick {
 namespace {
@@ -21,15 +22,6 @@ constexpr std::string_view kAsk = "panel\n";
 constexpr std::string_view kShown = "shown\n";
 // How long either side waits for the other's few octets.
 constexpr int kAnswerPatience = 5000;
-
-std::optional<sockaddr_un> address_of(const fs::path& socket) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string& path = socket.native();
-  if (path.size() >= sizeof address.sun_path) return std::nullopt;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return address;
-}
 
 // Reads up to a line end, waiting at most the patience for each piece.
 std::string read_line(int fd) {
@@ -78,7 +70,7 @@ Claim claim_the_run(const fs::path& folder, std::chrono::milliseconds patience) 
   hosts_base::Fd lock(
       open((folder / "running.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!lock) return CannotTell{"the lock: " + hosts_base::error_text(errno)};
-  const auto address = address_of(folder / "running.sock");
+  const auto address = hosts_base::unix_address(folder / "running.sock");
   if (flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
     FirstStart first{std::move(lock), hosts_base::Fd()};
     if (address) first.listener = listen_on(*address);

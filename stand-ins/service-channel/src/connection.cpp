@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <utility>
 
+#include "hosts_base/unix_address.hpp"
 #include "io.hpp"
 
 namespace service_channel {
 
 std::optional<Connection> Connection::open(const std::filesystem::path& path) {
-  const auto address = io::address_of(path);
+  const auto address = hosts_base::unix_address(path);
   if (!address) return std::nullopt;
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return std::nullopt;

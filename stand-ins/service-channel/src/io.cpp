@@ -8,17 +8,6 @@
 
 namespace service_channel::io {
 
-std::optional<sockaddr_un> address_of(const std::filesystem::path& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string& text = path.native();
-  if (text.empty() || text.size() >= sizeof(address.sun_path) || text.find('\0') != std::string::npos) {
-    return std::nullopt;
-  }
-  std::memcpy(address.sun_path, text.data(), text.size());
-  return address;
-}
-
 bool send_all(int fd, std::span<const std::uint8_t> bytes) {
   return send_all(fd, bytes, {});
 }

@@ -10,9 +10,6 @@
 
 namespace service_channel::io {
 
-// The address of a socket path; none when the path does not fit.
-std::optional<sockaddr_un> address_of(const std::filesystem::path& path);
-
 // Writes every octet, never raising SIGPIPE; false on any failure.
 bool send_all(int fd, std::span<const std::uint8_t> bytes);
 // The same for two pieces one after the other, in one gather write where the

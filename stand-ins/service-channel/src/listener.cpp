@@ -25,6 +25,7 @@
 #include <fmt/std.h>
 
 #include "hosts_base/io.hpp"
+#include "hosts_base/unix_address.hpp"
 #include "io.hpp"
 
 #ifndef SO_PEERPIDFD
@@ -389,7 +390,7 @@ std::expected<void, std::string> bind_at(int fd, const std::filesystem::path& pa
 
 std::expected<Listener, std::string> Listener::bind(const std::filesystem::path& path,
                                                     ListenerOptions options) {
-  const auto address = io::address_of(path);
+  const auto address = hosts_base::unix_address(path);
   if (!address) return std::unexpected(fmt::format("{} does not fit in a socket address", path));
   auto state = std::make_unique<State>();
   state->path = path;

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include <fmt/format.h>
@@ -16,6 +15,7 @@
 #include "files.hpp"
 #include "hosts_base/io.hpp"
 #include "hosts_base/text.hpp"
+#include "hosts_base/unix_address.hpp"
 #include "hosts_paths/paths.hpp"
 #include "service_manager/app_service.hpp"
 #include "services.hpp"
@@ -26,11 +26,8 @@ namespace {
 // Whether a process running as root listens on the socket. The kernel's
 // credentials of the listener are the proof; the file's owner is not.
 bool root_answers(const std::filesystem::path& socket_path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string& path = socket_path.native();
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const auto address = hosts_base::unix_address(socket_path);
+  if (!address) return false;
 
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
@@ -38,7 +35,7 @@ bool root_answers(const std::filesystem::path& socket_path) {
   // A full backlog refuses a non-blocking connect for a moment; a busy helper
   // is still a running one, so ask a few times before giving up.
   for (int attempt = 0; attempt < 20; ++attempt) {
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
       connected = true;
       break;
     }
