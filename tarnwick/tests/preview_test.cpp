@@ -311,7 +311,9 @@ TEST(Preview, TheSettingsWindowOfThePanelActsOnNothing) {
     // The Settings button as the running preview wires it.
     tarnwick_testing::UiLoop loop;
     tarnwick::SettingsSystem system = tarnwick::SettingsSystem::acting_on_nothing();
-    system.make = hosts_ui_testing::making(shell.settings_window);
+    // Through the shell, as the window's own handlers keep a copy of the
+    // system: a copy of the window there would keep the window alive.
+    system.make = [this_shell = &shell] { return hosts_ui_testing::making(this_shell->settings_window)(); };
     system.system_is_dark = [] { return false; };
     system.bring_forward = [](hosts_ui::window::SettingsWindow&) {};
     system.leave = [] { ADD_FAILURE() << "nothing was removed, so nothing leaves"; };

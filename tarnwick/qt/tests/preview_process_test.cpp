@@ -22,15 +22,6 @@ namespace fs = std::filesystem;
 
 const fs::path kProgram = TARNWICK_PROGRAM;
 
-// A program that ends by itself ends under the options of a sanitized run
-// too, so that its suppressions hold.
-std::vector<std::string> with_sanitizer_options(std::vector<std::string> environment) {
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-  }
-  return environment;
-}
-
 // One set of two lines: a panel of three rows, 30 × 3 + 82 tall.
 constexpr std::string_view kOneSet =
     "version = 1\n\n[[sets]]\nid = 4\nname = \"Mine\"\nentries = [\n"

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,15 @@
 #include "hosts_testing/testing.hpp"
 
 namespace tarnwick_process {
+
+// A program that ends by itself ends under the options of a sanitized run
+// too, so that its suppressions hold.
+inline std::vector<std::string> with_sanitizer_options(std::vector<std::string> environment) {
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  }
+  return environment;
+}
 
 struct Ran {
   int status = -1;  // the exit status, or -1 when it did not exit by itself

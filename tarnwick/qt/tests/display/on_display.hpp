@@ -46,7 +46,8 @@ class OnDisplay {
     words.push_back(home().string());
     words.push_back(out().string());
     const tarnwick_process::Ran ran = tarnwick_process::run(
-        folder_.path(), words, {"PATH=/usr/bin:/bin:/usr/sbin:/sbin", "HOME=" + home().string()});
+        folder_.path(), words,
+        tarnwick_process::with_sanitizer_options({"PATH=/usr/bin:/bin:/usr/sbin:/sbin", "HOME=" + home().string()}));
     ASSERT_EQ(ran.status, 0) << ran.err
                              << (fs::exists(out() / "app.stderr") ? read_file(out() / "app.stderr") : "");
     EXPECT_EQ(fs::exists("/etc/hosts") ? read_file("/etc/hosts") : "", machine_hosts)
