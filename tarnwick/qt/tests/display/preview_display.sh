@@ -164,19 +164,20 @@ eval "$(xdotool getwindowgeometry --shell "$panel")"
 xdotool mousemove $((X + 290)) $((Y + HEIGHT - 17)) click 1
 finish "$name"
 
-# The settings window on its own; closing it ends the run. (The editor is
-# clicked over as the panel's Editor button opens it.)
-for window in settings; do
-  name="$window-$look-$whose"
+# Each window on its own; closing it ends the run. (The grids use the name
+# "window" for the window they click over, so the loop's name is another.)
+for which in settings editor; do
+  name="$which-$look-$whose"
   files >"$out/$name.files-before"
   # shellcheck disable=SC2086
-  start "$name" --preview "$window" "$look" $mine
-  "${window}_grid" "$name"
+  start "$name" --preview "$which" "$look" $mine
+  "${which}_grid" "$name"
   ! ended "$application" || fail "$name: the preview ended under the clicks"
   title='^tarnwick settings$'
-  [ "$window" = editor ] && title='^tarnwick sets$'
+  [ "$which" = editor ] && title='^tarnwick sets$'
   # Closed again until the run ends: the manager may have missed a close.
   shown=$(find_window "$title")
+  [ -n "$shown" ] || fail "$name: no window to close"
   for _ in 1 2 3 4 5; do
     xdotool windowactivate --sync "$shown" key alt+F4 2>/dev/null || true
     until_true 4 ended "$application" && break

@@ -1,10 +1,10 @@
 // The previews on a virtual display with a window manager, light and dark,
 // on sample sets and on the person's own: a grid of real pointer clicks over
 // each window they show (the panel's rows and pin, the editor and the
-// settings window that its buttons open, and the settings window previewed
-// on its own) leaves the process alive, closing the window ends it with
-// status 0, and no file under the home changes but, with "mine", the sets
-// file.
+// settings window that its buttons open, and the settings window and the
+// editor previewed on their own) leaves the process alive, closing the
+// window ends it with status 0, and no file under the home changes but,
+// with "mine", the sets file.
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST_P(PreviewDisplay, EveryControlOfEveryPreviewClickedChangesNothingOutsideThe
       display.run({"/bin/sh", PREVIEW_DISPLAY_SCRIPT, TARNWICK_PROGRAM, TEST_TOOLS, look, whose}));
   const fs::path out = display.out();
 
-  for (const char* window : {"panel", "settings"}) {
+  for (const char* window : {"panel", "settings", "editor"}) {
     const std::string name = std::string(window) + "-" + look + "-" + whose;
     SCOPED_TRACE(name);
     EXPECT_EQ(read_file(out / (name + ".status")), "0\n") << read_file(out / (name + ".stderr"));
