@@ -8,6 +8,7 @@ Item {
     id: pane
 
     required property Ink ink
+    required property var geometry
     required property QtObject editor
     property real widest: 0
 
@@ -92,13 +93,13 @@ Item {
             Layout.fillHeight: true
             Layout.minimumHeight: 0
             Layout.preferredHeight: 0
-            // Rows are 52 apart, more under a row whose note wraps.
+            // Rows are a pitch apart, more under a row whose note wraps.
             content_height: rows.count > 0 ? line_rows.height + 8 : 4
             content_width: Math.max(width, pane.widest)
 
             Column {
                 id: line_rows
-                spacing: 4
+                spacing: pane.geometry.entry_row_gap
                 Repeater {
                     id: rows
                     model: pane.editor.entries
@@ -106,6 +107,7 @@ Item {
                     onItemRemoved: pane.measure()
                     delegate: EntryRow {
                         ink: pane.ink
+                        geometry: pane.geometry
                         editor: pane.editor
                         width: list.content_width
                     }

@@ -35,6 +35,8 @@ Window {
 
     // This window's own palette; the shell writes its `dark`.
     property Ink ink: Ink {}
+    // This window's lengths, from the geometry table; the port hands them over.
+    required property var geometry
 
     signal set_chosen(int set_id)
     signal set_added()
@@ -69,10 +71,10 @@ Window {
 
     title: "tarnwick sets"
     color: ink.window_background
-    minimumWidth: 560
-    minimumHeight: 340
-    width: 700
-    height: 460
+    minimumWidth: geometry.least_width
+    minimumHeight: geometry.least_height
+    width: geometry.width
+    height: geometry.height
 
     Loader {
         objectName: "load_error_slot"
@@ -129,14 +131,15 @@ Window {
 
             SetListPane {
                 ink: root.ink
+                geometry: root.geometry
                 editor: root
                 height: parent.height
             }
 
             Item {
                 objectName: "right_column"
-                x: 250
-                width: parent.width - 250
+                x: root.geometry.set_pane
+                width: parent.width - root.geometry.set_pane
                 height: parent.height
 
                 Text {
@@ -163,6 +166,7 @@ Window {
                     active: root.chosen !== -1
                     sourceComponent: ChosenSetPane {
                         ink: root.ink
+                        geometry: root.geometry
                         editor: root
                     }
                 }

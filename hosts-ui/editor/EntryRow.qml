@@ -9,6 +9,7 @@ Item {
     id: row
 
     required property Ink ink
+    required property var geometry
     required property QtObject editor
     required property int index
     required property string text
@@ -20,7 +21,7 @@ Item {
     objectName: "entry_row"
     // A note of more than one line makes the row grow to hold it, so that
     // nothing of it runs under the next row.
-    height: row.trouble !== "" ? Math.max(48, 32 + note.height) : 48
+    height: row.trouble !== "" ? Math.max(geometry.entry_row, 32 + note.height) : geometry.entry_row
 
     Column {
         width: row.width
@@ -44,6 +45,7 @@ Item {
             OnOffSwitch {
                 objectName: "entry_switch"
                 ink: row.ink
+                geometry: row.geometry
                 on: row.on
                 jumps: true
                 x: 28

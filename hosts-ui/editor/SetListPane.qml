@@ -9,6 +9,7 @@ Rectangle {
     id: pane
 
     required property Ink ink
+    required property var geometry
     required property QtObject editor
     readonly property bool undoable: editor.undo_note !== ""
     property real widest: 0
@@ -29,15 +30,15 @@ Rectangle {
     }
 
     objectName: "set_pane"
-    width: 250
+    width: geometry.set_pane
     color: ink.surface
 
     ColumnLayout {
-        x: 10
-        y: 10
-        width: 230
-        height: pane.height - 20
-        spacing: 6
+        x: pane.geometry.pane_padding
+        y: pane.geometry.pane_padding
+        width: pane.geometry.set_list_width
+        height: pane.height - 2 * pane.geometry.pane_padding
+        spacing: pane.geometry.pane_spacing
 
         Text {
             objectName: "sets_heading"
@@ -52,18 +53,18 @@ Rectangle {
             id: list
             objectName: "set_list"
             ink: pane.ink
-            Layout.preferredWidth: 230
+            Layout.preferredWidth: pane.geometry.set_list_width
             Layout.fillHeight: true
             Layout.minimumHeight: 0
             Layout.preferredHeight: 0
-            content_height: 42 * rows.count + 4
-            content_width: Math.max(230, pane.widest)
+            content_height: pane.geometry.set_row_pitch * rows.count + 4
+            content_width: Math.max(pane.geometry.set_list_width, pane.widest)
             onYChanged: pane.tell_where()
             onScrollChanged: pane.editor.sets_scroll = scroll
             Component.onCompleted: pane.tell_where()
 
             Column {
-                spacing: 2
+                spacing: pane.geometry.set_row_gap
                 Repeater {
                     id: rows
                     model: pane.editor.sets
@@ -71,6 +72,7 @@ Rectangle {
                     onItemRemoved: pane.measure()
                     delegate: SetRow {
                         ink: pane.ink
+                        geometry: pane.geometry
                         editor: pane.editor
                         width: list.content_width
                         // A row updated in place may have a wider or
@@ -85,9 +87,9 @@ Rectangle {
             id: buttons
             objectName: "set_buttons"
             // What is left of the row, shared equally by the buttons present.
-            readonly property real share: (230 - add.implicitWidth
+            readonly property real share: (pane.geometry.set_list_width - add.implicitWidth
                                            - (pane.undoable ? undo.implicitWidth + 6 : 0)) / (pane.undoable ? 2 : 1)
-            Layout.preferredWidth: 230
+            Layout.preferredWidth: pane.geometry.set_list_width
             Layout.preferredHeight: 26
 
             QuietButton {
@@ -114,8 +116,8 @@ Rectangle {
         Text {
             objectName: "undo_note"
             visible: pane.undoable
-            Layout.preferredWidth: 230
-            width: 230
+            Layout.preferredWidth: pane.geometry.set_list_width
+            width: pane.geometry.set_list_width
             text: pane.editor.undo_note
             textFormat: Text.PlainText
             font.pixelSize: 10

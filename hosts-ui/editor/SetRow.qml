@@ -8,6 +8,7 @@ Rectangle {
     id: row
 
     required property Ink ink
+    required property var geometry
     required property QtObject editor
     required property int index
     required property string summary
@@ -21,7 +22,7 @@ Rectangle {
     // The summary is never cut, so it decides how narrow the row can be.
     readonly property real minimum_width: 58 + summary_line.implicitWidth
 
-    height: 40
+    height: geometry.set_row
     radius: 6
     color: chosen ? ink.accent_tint : click_area.containsMouse ? ink.hover : "transparent"
 
@@ -100,7 +101,7 @@ Rectangle {
         objectName: "set_drop_highlight"
         visible: row.entry_drop_target
         width: row.width
-        height: 40
+        height: row.geometry.set_row
         radius: 6
         color: row.ink.accent_tint
         border.width: 2

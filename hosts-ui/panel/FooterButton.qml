@@ -12,7 +12,8 @@ MouseArea {
 
     Layout.minimumWidth: Layout.preferredWidth
     Layout.maximumWidth: Layout.preferredWidth
-    Layout.preferredHeight: 34
+    // As high as the footer bar that holds it.
+    Layout.fillHeight: true
 
     Text {
         width: button.width

@@ -8,6 +8,7 @@ Rectangle {
     id: row
 
     required property Ink ink
+    required property var geometry
     required property int index
     required property string text
     required property string detail
@@ -16,7 +17,7 @@ Rectangle {
 
     signal chosen(int kind, int index)
 
-    height: 30
+    height: geometry.row
     color: kind === 0 ? "transparent" : ink.surface
 
     MouseArea {
@@ -26,8 +27,8 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: row.kind === 0 ? 12 : 22
-        anchors.rightMargin: 12
+        anchors.leftMargin: row.kind === 0 ? row.geometry.set_left : row.geometry.entry_left
+        anchors.rightMargin: row.geometry.row_right
         spacing: 8
 
         Text {
@@ -65,6 +66,7 @@ Rectangle {
             objectName: "switch"
             visible: row.kind === 1
             ink: row.ink
+            geometry: row.geometry
             on: row.on
             Layout.alignment: Qt.AlignVCenter
         }
@@ -72,17 +74,17 @@ Rectangle {
         Item {
             objectName: "dot_cell"
             visible: row.kind === 0
-            Layout.preferredWidth: 34
-            Layout.preferredHeight: 20
+            Layout.preferredWidth: row.geometry.switch_width
+            Layout.preferredHeight: row.geometry.switch_height
             Layout.alignment: Qt.AlignVCenter
 
             Rectangle {
                 objectName: "dot"
-                x: 22
-                y: 6
-                width: 8
-                height: 8
-                radius: 4
+                x: row.geometry.dot_x
+                y: (row.geometry.switch_height - height) / 2
+                width: row.geometry.dot
+                height: row.geometry.dot
+                radius: row.geometry.dot / 2
                 color: row.on ? row.ink.success : "transparent"
                 border.width: row.on ? 0 : 1
                 border.color: row.ink.text_tertiary

@@ -6,16 +6,17 @@ Rectangle {
     id: band
 
     required property Ink ink
+    required property var geometry
     property string notice: ""
 
-    implicitHeight: 26
+    implicitHeight: geometry.notice
     color: ink.notice_tint
 
     Text {
         objectName: "notice_text"
         x: 14
         width: band.width - 28
-        y: (26 - height) / 2
+        y: (band.geometry.notice - height) / 2
         text: "\u200e" + band.notice
         textFormat: Text.PlainText
         elide: Text.ElideRight

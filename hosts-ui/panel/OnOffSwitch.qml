@@ -8,6 +8,8 @@ Item {
     id: cell
 
     required property Ink ink
+    // The window's lengths; the switch reads its own from them.
+    required property var geometry
     property bool on: false
     // Shows a new `on` at once, as a switch built anew would; only a change
     // of appearance still fades the track.
@@ -17,16 +19,16 @@ Item {
     Behavior on lit { enabled: cell.jumps; ColorAnimation { duration: 120; easing.type: Easing.Linear } }
     Behavior on unlit { enabled: cell.jumps; ColorAnimation { duration: 120; easing.type: Easing.Linear } }
 
-    implicitWidth: 34
-    implicitHeight: 20
-    Layout.preferredWidth: 34
-    Layout.preferredHeight: 20
+    implicitWidth: geometry.switch_width
+    implicitHeight: geometry.switch_height
+    Layout.preferredWidth: geometry.switch_width
+    Layout.preferredHeight: geometry.switch_height
 
     Rectangle {
         objectName: "track"
-        width: 34
-        height: 20
-        radius: 10
+        width: cell.geometry.switch_width
+        height: cell.geometry.switch_height
+        radius: height / 2
         color: cell.jumps ? (cell.on ? cell.lit : cell.unlit) : cell.on ? cell.ink.success : cell.ink.fill
         Behavior on color {
             enabled: !cell.jumps
@@ -36,10 +38,10 @@ Item {
         SoftShadow {
             objectName: "knob_shadow"
             x: knob.x
-            y: 2
-            width: 16
-            height: 16
-            radius: 8
+            y: knob.y
+            width: knob.width
+            height: knob.height
+            radius: knob.radius
             blur: 2
             color: cell.ink.shadow
         }
@@ -47,11 +49,11 @@ Item {
         Rectangle {
             id: knob
             objectName: "knob"
-            x: cell.on ? 16 : 2
-            y: 2
-            width: 16
-            height: 16
-            radius: 8
+            x: cell.on ? cell.geometry.switch_width - cell.geometry.knob_inset - width : cell.geometry.knob_inset
+            y: cell.geometry.knob_inset
+            width: cell.geometry.knob
+            height: cell.geometry.knob
+            radius: cell.geometry.knob / 2
             color: cell.ink.white
             Behavior on x {
                 enabled: !cell.jumps

@@ -20,6 +20,8 @@ Window {
 
     // This window's own palette; the shell writes its `dark`.
     property Ink ink: Ink {}
+    // This window's lengths, from the geometry table; the port hands them over.
+    required property var geometry
 
     signal dragged(real dx, real dy)
     signal pin_clicked()
@@ -35,17 +37,17 @@ Window {
     width: window_width
     minimumWidth: window_width
     minimumHeight: least_height
-    maximumWidth: 100000
-    maximumHeight: 100000
+    maximumWidth: geometry.largest
+    maximumHeight: geometry.largest
 
     // A shown report or notice box adds its height to the rows' least
     // height, up to the cap; the report box never takes the list's last row
     // (or its padding, with no rows), and past that its text scrolls.
-    readonly property real list_floor: Math.min(30 * list.count + 12, 42)
-    readonly property real notice_height: pin_available ? 0 : 26
-    readonly property real report_room: 520 - 70 - list_floor - notice_height
+    readonly property real list_floor: Math.min(geometry.row * list.count, geometry.row) + geometry.list_padding
+    readonly property real notice_height: pin_available ? 0 : geometry.notice
+    readonly property real report_room: geometry.cap - geometry.frame - list_floor - notice_height
     readonly property real report_height: report_slot.item ? Math.min(report_slot.item.implicitHeight, report_room) : 0
-    readonly property real least_height: Math.min(520, window_min_height + report_height + notice_height)
+    readonly property real least_height: Math.min(geometry.cap, window_min_height + report_height + notice_height)
 
     // The least height is also the height the panel opens at. A shown panel
     // keeps the height the person gave it while that is not too small.
@@ -62,9 +64,9 @@ Window {
         Rectangle {
             objectName: "header"
             Layout.fillWidth: true
-            Layout.minimumHeight: 34
-            Layout.maximumHeight: 34
-            Layout.preferredHeight: 34
+            Layout.minimumHeight: panel.geometry.bar
+            Layout.maximumHeight: panel.geometry.bar
+            Layout.preferredHeight: panel.geometry.bar
             color: panel.ink.surface
 
             MouseArea {
@@ -92,7 +94,7 @@ Window {
 
                 Text {
                     objectName: "summary"
-                    Layout.preferredHeight: 34
+                    Layout.preferredHeight: panel.geometry.bar
                     text: panel.summary
                     textFormat: Text.PlainText
                     font.pixelSize: 12
@@ -107,7 +109,7 @@ Window {
                     Layout.preferredWidth: 82
                     Layout.minimumWidth: 82
                     Layout.maximumWidth: 82
-                    Layout.preferredHeight: 34
+                    Layout.preferredHeight: panel.geometry.bar
                     enabled: panel.pin_available
                     onClicked: panel.pin_clicked()
 
@@ -165,6 +167,7 @@ Window {
             visible: active
             sourceComponent: NoticeBox {
                 ink: panel.ink
+                geometry: panel.geometry
                 notice: panel.notice
             }
         }
@@ -172,9 +175,9 @@ Window {
         Rectangle {
             objectName: "separator_top"
             Layout.fillWidth: true
-            Layout.minimumHeight: 1
-            Layout.maximumHeight: 1
-            Layout.preferredHeight: 1
+            Layout.minimumHeight: panel.geometry.line
+            Layout.maximumHeight: panel.geometry.line
+            Layout.preferredHeight: panel.geometry.line
             color: panel.ink.separator
         }
 
@@ -184,14 +187,15 @@ Window {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 0
-            Layout.maximumHeight: 100000
-            Layout.preferredHeight: 30 * count + 12
+            Layout.maximumHeight: panel.geometry.largest
+            Layout.preferredHeight: panel.geometry.row * count + panel.geometry.list_padding
             clip: true
             model: panel.rows
-            header: Item { height: 4 }
-            footer: Item { height: 8 }
+            header: Item { height: panel.geometry.list_top }
+            footer: Item { height: panel.geometry.list_bottom }
             delegate: ListRow {
                 ink: panel.ink
+                geometry: panel.geometry
                 width: ListView.view.width
                 onChosen: (kind, index) => kind === 0 ? panel.set_clicked(index) : panel.entry_clicked(index)
             }
@@ -200,18 +204,18 @@ Window {
         Rectangle {
             objectName: "separator_bottom"
             Layout.fillWidth: true
-            Layout.minimumHeight: 1
-            Layout.maximumHeight: 1
-            Layout.preferredHeight: 1
+            Layout.minimumHeight: panel.geometry.line
+            Layout.maximumHeight: panel.geometry.line
+            Layout.preferredHeight: panel.geometry.line
             color: panel.ink.separator
         }
 
         Rectangle {
             objectName: "footer"
             Layout.fillWidth: true
-            Layout.minimumHeight: 34
-            Layout.maximumHeight: 34
-            Layout.preferredHeight: 34
+            Layout.minimumHeight: panel.geometry.bar
+            Layout.maximumHeight: panel.geometry.bar
+            Layout.preferredHeight: panel.geometry.bar
             color: panel.ink.surface
 
             RowLayout {

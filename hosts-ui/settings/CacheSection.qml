@@ -6,6 +6,7 @@ Column {
     id: section
 
     required property Ink ink
+    required property var geometry
     property bool reset_system: false
     property bool reset_browsers: false
     property string dropped: ""
@@ -26,6 +27,7 @@ Column {
     SwitchRow {
         objectName: "system_row"
         ink: section.ink
+        geometry: section.geometry
         label: "Drop the system's name cache"
         on: section.reset_system
         onToggled: wanted => section.reset_system_toggled(wanted)
@@ -34,6 +36,7 @@ Column {
     SwitchRow {
         objectName: "browsers_row"
         ink: section.ink
+        geometry: section.geometry
         label: "Drop the browsers' name caches"
         on: section.reset_browsers
         onToggled: wanted => section.reset_browsers_toggled(wanted)

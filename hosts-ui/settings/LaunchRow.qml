@@ -7,6 +7,7 @@ Item {
     id: row
 
     required property Ink ink
+    required property var geometry
     property bool launch_on: false
     property bool launch_available: true
     property string launch_because: ""
@@ -14,12 +15,12 @@ Item {
     signal launch_toggled(bool wanted)
 
     width: parent ? parent.width : 300
-    height: Math.max(texts.implicitHeight, 20)
+    height: Math.max(texts.implicitHeight, geometry.switch_height)
 
     Column {
         id: texts
         objectName: "launch_texts"
-        width: row.width - 42
+        width: row.width - row.geometry.switch_width - 8
         spacing: 0
 
         Text {
@@ -50,9 +51,10 @@ Item {
 
     SettingsSwitch {
         objectName: "launch_switch"
-        x: row.width - 34
+        x: row.width - row.geometry.switch_width
         y: 0
         ink: row.ink
+        geometry: row.geometry
         on: row.launch_on
         available: row.launch_available
         dimmed: !row.launch_available

@@ -9,14 +9,15 @@ Item {
     id: control
 
     required property Ink ink
+    required property var geometry
     property bool on: false
     property bool available: true
     property bool dimmed: false
 
     signal toggled(bool wanted)
 
-    width: 34
-    height: 20
+    width: geometry.switch_width
+    height: geometry.switch_height
 
     MouseArea {
         objectName: "touch"
@@ -34,6 +35,7 @@ Item {
 
         OnOffSwitch {
             ink: control.ink
+            geometry: control.geometry
             on: control.on
         }
     }

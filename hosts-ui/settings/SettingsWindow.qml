@@ -27,10 +27,12 @@ Window {
 
     // This window's own palette; the shell writes its `dark`.
     property Ink ink: Ink {}
+    // This window's lengths, from the geometry table; the port hands them over.
+    required property var geometry
 
     // What everything now shown needs at the present width: the taller
     // column and the padding above and below.
-    readonly property real content_height: Math.max(left.implicitHeight, right.implicitHeight) + 32
+    readonly property real content_height: Math.max(left.implicitHeight, right.implicitHeight) + 2 * geometry.padding
 
     signal check_now()
     signal install_now()
@@ -44,29 +46,31 @@ Window {
     signal removal_confirmed()
 
     // The least width at which every one-line text of the right column is
-    // whole with the fonts at hand: 560, or wider where the texts need it;
-    // the window opens at 660, or at that width when it is wider.
-    readonly property real least_width: Math.max(560, 365 + Math.max(places_list.widest, removal_section.widest))
+    // whole with the fonts at hand: the table's, or wider where the texts
+    // need it; the window opens at its width, or at that one when wider.
+    readonly property real least_width: Math.max(geometry.least_width, geometry.right_column_x + geometry.padding
+                                                 + Math.max(places_list.widest, removal_section.widest))
 
     title: "tarnwick settings"
     color: ink.window_background
     minimumWidth: least_width
-    minimumHeight: 320
-    width: Math.max(660, least_width)
+    minimumHeight: geometry.least_height
+    width: Math.max(geometry.width, least_width)
     height: window_height
 
     Column {
         id: left
         objectName: "left_column"
-        x: 16
-        y: 16
-        width: 300
-        height: settings.height - 32
-        spacing: 14
+        x: settings.geometry.padding
+        y: settings.geometry.padding
+        width: settings.geometry.left_column
+        height: settings.height - 2 * settings.geometry.padding
+        spacing: settings.geometry.section_gap
 
         CacheSection {
             objectName: "cache_section"
             ink: settings.ink
+            geometry: settings.geometry
             reset_system: settings.reset_system
             reset_browsers: settings.reset_browsers
             dropped: settings.dropped
@@ -83,6 +87,7 @@ Window {
         LaunchRow {
             objectName: "launch_row"
             ink: settings.ink
+            geometry: settings.geometry
             launch_on: settings.launch_on
             launch_available: settings.launch_available
             launch_because: settings.launch_because
@@ -97,6 +102,7 @@ Window {
         UpdatesSection {
             objectName: "updates_section"
             ink: settings.ink
+            geometry: settings.geometry
             updates_on: settings.updates_on
             version_said: settings.version_said
             updates_said: settings.updates_said
@@ -117,21 +123,21 @@ Window {
 
     Rectangle {
         objectName: "column_separator"
-        x: 332
-        y: 16
-        width: 1
-        height: settings.height - 32
+        x: settings.geometry.separator_x
+        y: settings.geometry.padding
+        width: settings.geometry.rule
+        height: settings.height - 2 * settings.geometry.padding
         color: settings.ink.separator
     }
 
     Column {
         id: right
         objectName: "right_column"
-        x: 349
-        y: 16
-        width: settings.width - 365
-        height: settings.height - 32
-        spacing: 14
+        x: settings.geometry.right_column_x
+        y: settings.geometry.padding
+        width: settings.width - settings.geometry.right_column_x - settings.geometry.padding
+        height: settings.height - 2 * settings.geometry.padding
+        spacing: settings.geometry.section_gap
 
         PlacesList {
             id: places_list

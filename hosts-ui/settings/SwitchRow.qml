@@ -7,18 +7,19 @@ Item {
     id: row
 
     required property Ink ink
+    required property var geometry
     property string label: ""
     property bool on: false
 
     signal toggled(bool wanted)
 
     width: parent ? parent.width : 300
-    height: Math.max(caption.implicitHeight, 20)
+    height: Math.max(caption.implicitHeight, geometry.switch_height)
 
     Text {
         id: caption
         objectName: "label"
-        width: row.width - 42
+        width: row.width - row.geometry.switch_width - 8
         height: row.height
         text: row.label
         font.pixelSize: 12
@@ -32,9 +33,10 @@ Item {
 
     SettingsSwitch {
         objectName: "switch"
-        x: row.width - 34
+        x: row.width - row.geometry.switch_width
         y: 0
         ink: row.ink
+        geometry: row.geometry
         on: row.on
         onToggled: wanted => row.toggled(wanted)
     }

@@ -8,6 +8,7 @@ Column {
     id: section
 
     required property Ink ink
+    required property var geometry
     property bool updates_on: false
     property string version_said: ""
     property string updates_said: ""
@@ -23,11 +24,11 @@ Column {
     Item {
         objectName: "updates_row"
         width: section.width
-        height: Math.max(texts.implicitHeight, 20)
+        height: Math.max(texts.implicitHeight, section.geometry.switch_height)
 
         Column {
             id: texts
-            width: section.width - 42
+            width: section.width - section.geometry.switch_width - 8
             spacing: 0
 
             Text {
@@ -69,9 +70,10 @@ Column {
 
         SettingsSwitch {
             objectName: "updates_switch"
-            x: section.width - 34
+            x: section.width - section.geometry.switch_width
             y: 0
             ink: section.ink
+            geometry: section.geometry
             on: section.updates_on
             onToggled: wanted => section.updates_toggled(wanted)
         }

@@ -24,12 +24,11 @@ std::string on_one_line(std::string_view text) {
   return shown;
 }
 
-float panel_min_height(std::size_t rows) {
-  // One row is 30 high; the list's padding (4 + 8), the header and footer
-  // bars (34 each) and their two separator lines add 82. Beyond 520 the list
-  // scrolls instead.
-  const float height = 30.0f * static_cast<float>(rows) + 12.0f + 70.0f;
-  return std::min(height, 520.0f);
+float panel_min_height(std::size_t rows, const geometry::Panel& geometry) {
+  // The rows with the list's padding, then the bars and their lines; beyond
+  // the cap the list scrolls instead.
+  const float height = geometry.list(rows) + geometry.frame();
+  return std::min(height, geometry.cap);
 }
 
 std::expected<std::shared_ptr<PanelWindow>, PlatformError> quick_access(const MakePanel& make,
@@ -40,7 +39,7 @@ std::expected<std::shared_ptr<PanelWindow>, PlatformError> quick_access(const Ma
   PanelWindow& window = **made;
   fill(window, panel);
   window.set_report_kind(-1);
-  window.set_window_width(320.0f);
+  window.set_window_width(geometry::table.panel.width);
   window.set_pinned(start.pinned);
   window.set_pin_available(!start.notice);
   window.set_notice(on_one_line(start.notice.value_or("")));

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "hosts_base/overloaded.hpp"
+#include "hosts_ui/geometry.hpp"
 
 namespace hosts_ui::window {
 namespace {
@@ -31,15 +32,16 @@ std::shared_ptr<SettingsWindow> WeakSettings::upgrade() const {
 }
 
 float settings_height(std::size_t places, bool command_line_offered, const settings::RemovalStage& stage) {
-  const double left = command_line_offered ? 406 : 316;
+  const geometry::Settings& lengths = geometry::table.settings;
+  const double left = command_line_offered ? lengths.left_with_command_line : lengths.left_without_command_line;
   const double extra = std::visit(Overloaded{
-                                      [](const settings::NotAsked&) { return 74.0; },
-                                      [](const settings::Asked&) { return 330.0; },
-                                      [](const settings::Said&) { return 176.0; },
+                                      [&](const settings::NotAsked&) { return double{lengths.not_asked}; },
+                                      [&](const settings::Asked&) { return double{lengths.asked}; },
+                                      [&](const settings::Said&) { return double{lengths.said}; },
                                   },
                                   stage);
-  const double right = 34.0 * static_cast<double>(places) + 46 + extra;
-  return static_cast<float>(std::max(left, right) + 32);
+  const double right = lengths.place * static_cast<double>(places) + lengths.places_rest + extra;
+  return static_cast<float>(std::max(left, right) + 2 * lengths.padding);
 }
 
 std::expected<std::shared_ptr<SettingsWindow>, PlatformError> settings(const MakeSettings& make,
@@ -78,7 +80,7 @@ void show_removing(SettingsWindow& window, const settings::RemovalStage& stage) 
   const float height = settings_height(fresh.places.size(), fresh.command_line_offered, stage);
   window.set_window_height(height);
   PlatformWindow& platform = window.window();
-  const double width = std::max(platform.size().width / platform.scale_factor(), 1.0);
+  const double width = std::max(logical_length(platform.size().width, platform), 1.0);
   platform.set_size(width, height);
   window.set_removal_stage(settings::stage_number(stage));
   window.set_removal_said(said_of(stage));

@@ -105,9 +105,8 @@ void Around::show_what_is_owned() const {
 }
 
 Size logical_size(const hosts_ui::window::PlatformWindow& window) {
-  const double scale = window.scale_factor() > 0 ? window.scale_factor() : 1.0;
-  const auto physical = window.size();
-  return {static_cast<float>(physical.width / scale), static_cast<float>(physical.height / scale)};
+  const auto size = hosts_ui::window::logical_extent(window);
+  return {static_cast<float>(size.width), static_cast<float>(size.height)};
 }
 
 void refill(const PanelHandle& handle, const hosts_ui::panel::Panel& panel) {

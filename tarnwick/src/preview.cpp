@@ -33,8 +33,8 @@ hosts_config::ConfiguredSet sample(std::uint64_t id, std::string name,
 
 // A pixel count in logical points: halves round away from zero, and a
 // whole number prints without a decimal point.
-long long logical(int physical, double scale) {
-  return std::llround(physical / scale);
+long long whole_points(int physical, const hosts_ui::window::PlatformWindow& window) {
+  return std::llround(hosts_ui::window::logical_length(physical, window));
 }
 
 ConfigurationCell preview_cell(const Arguments& arguments) {
@@ -179,11 +179,10 @@ std::vector<hosts_ipc::Issue> sample_issues() {
 }
 
 std::string where_it_stands(const hosts_ui::window::PlatformWindow& window) {
-  const double scale = window.scale_factor() > 0 ? window.scale_factor() : 1.0;
   const auto at = window.position();
   const auto size = window.size();
-  return fmt::format("preview-rect: {} {} {} {}\n", logical(at.x, scale), logical(at.y, scale),
-                     logical(size.width, scale), logical(size.height, scale));
+  return fmt::format("preview-rect: {} {} {} {}\n", whole_points(at.x, window), whole_points(at.y, window),
+                     whole_points(size.width, window), whole_points(size.height, window));
 }
 
 Preview show_preview(const Arguments& arguments, Started& started, const PreviewPlatform& platform) {

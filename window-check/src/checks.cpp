@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "hosts_base/stop.hpp"
+#include "hosts_ui/geometry.hpp"
 #include "hosts_ui/ink.hpp"
 
 namespace window_check {
@@ -16,31 +17,15 @@ namespace {
 // covers rounding in blending.
 constexpr int kSlack = 6;
 
-// Layout of the panel, in logical pixels: header, separator, the list's top
-// padding and its rows; the footer's height; where a row's switch and dot lie.
-constexpr int kHeader = 34;
-constexpr int kListPadding = 4;
-constexpr int kRowHeight = 30;
-constexpr int kFooter = 34;
-constexpr int kSwitchFromRight = 46;  // the switch is 34 wide and 12 from the right
-constexpr int kDotFromRight = 20;
-
-// Layout of the settings window: its padding, the left column's width, the
-// separator between the columns and where the right column starts.
-constexpr int kPadding = 16;
-constexpr int kLeftWidth = 300;
-constexpr int kColumnSeparator = 332;
-constexpr int kRightColumn = 349;
 // A section's heading lies within this many pixels under the rule above it.
 constexpr int kHeadingBand = 32;
+// The editor's pane heading, 11-pixel bold text, within a few pixels.
+constexpr int kPaneHeading = 14;
 
-// Layout of the editor: the set pane's width and its list's rows.
-constexpr int kSetPane = 250;
-constexpr int kFirstSetRow = 30;  // the pane's padding, its heading and the gap under it
-constexpr int kSetRowHeight = 40;
-constexpr int kSetRowPitch = 42;
-constexpr int kSetListLeft = 10;
-constexpr int kSetListWidth = 230;
+// A length of the windows' geometry, which the checks read in whole pixels.
+int px(float length) {
+  return static_cast<int>(length);
+}
 
 QRgb ink(std::string_view name, bool dark) {
   const auto colour = hosts_ui::ink::colour(name, dark);
@@ -109,7 +94,19 @@ std::string outside(Rect window) {
 
 }  // namespace
 
-PanelSeen check_panel(const QImage& shot, Rect window, bool dark, std::span<const Row> rows, bool applied) {
+PanelSeen check_panel(const QImage& shot, Rect window, bool dark, std::span<const Row> rows, bool applied,
+                      const hosts_ui::geometry::Panel& lengths) {
+  // Where the panel's layout puts things: the bars, the list's top padding
+  // and its rows; a row's switch, which ends at the row's right padding,
+  // sampled on its track beside the knob, and the middle of a set row's dot.
+  const hosts_ui::geometry::Switch& on_off = hosts_ui::geometry::table.on_off;
+  const int bar = px(lengths.bar);
+  const int line = px(lengths.line);
+  const int row_height = px(lengths.row);
+  const int switch_from_right = px(lengths.row_right + on_off.width);
+  const int track_when_on = px((on_off.width - on_off.knob_inset - on_off.knob) / 2);
+  const int track_when_off = px((on_off.knob_inset + on_off.knob + on_off.width) / 2);
+  const int dot_from_right = px(lengths.row_right + on_off.width - lengths.dot_x - lengths.dot / 2);
   PanelSeen seen;
   auto& faults = seen.faults;
   if (!fits(shot, window)) {
@@ -124,31 +121,30 @@ PanelSeen check_panel(const QImage& shot, Rect window, bool dark, std::span<cons
 
   sample.expect(faults, 2, 2, surface, "the header");
   sample.expect(faults, 2, window.height - 2, surface, "the footer");
-  sample.expect(faults, w / 2, window.height - kFooter - 1, separator, "the line above the footer");
+  sample.expect(faults, w / 2, window.height - bar - line, separator, "the line above the footer");
 
   // The report box, from its strip down the left edge.
   const QRgb strip = ink("success_strong", dark);
-  while (kHeader + seen.report_height < window.height &&
-         near(*sample.at(1, kHeader + seen.report_height), strip))
+  while (bar + seen.report_height < window.height && near(*sample.at(1, bar + seen.report_height), strip))
     ++seen.report_height;
   if (applied && seen.report_height < 20) {
     faults.push_back("the report box: no applied report under the header (its strip is missing)");
   } else if (applied) {
-    sample.expect(faults, w - 4, kHeader + 2, over(ink("success_tint", dark), background),
+    sample.expect(faults, w - 4, bar + 2, over(ink("success_tint", dark), background),
                   "the report box's background");
   } else if (seen.report_height > 0) {
     faults.push_back("the report box: a report shows where none belongs");
   }
-  const int list_top = kHeader + seen.report_height + 1;
+  const int list_top = bar + seen.report_height + line;
   sample.expect(faults, w / 2, list_top - 1, separator, "the line above the list");
 
   // A report takes its height from the list, which then scrolls: rows
   // under the list's bottom edge are not shown.
-  const int list_bottom = window.height - kFooter - 1;
+  const int list_bottom = window.height - bar - line;
   for (std::size_t index = 0; index < rows.size(); ++index) {
-    const int top = list_top + kListPadding + kRowHeight * static_cast<int>(index);
-    const int middle = top + kRowHeight / 2;
-    if (top + kRowHeight > list_bottom) {
+    const int top = list_top + px(lengths.list_top) + row_height * static_cast<int>(index);
+    const int middle = top + row_height / 2;
+    if (top + row_height > list_bottom) {
       seen.row_middles.push_back(std::nullopt);
       continue;
     }
@@ -160,15 +156,16 @@ PanelSeen check_panel(const QImage& shot, Rect window, bool dark, std::span<cons
         fmt::format("row {} ({} {})", index, set ? "a set," : "a line,", on ? "on" : "off");
     if (set) {
       sample.expect(faults, 4, middle, background, what + ", its background");
-      sample.expect(faults, w - kDotFromRight, middle, on ? ink("success", dark) : background,
+      sample.expect(faults, w - dot_from_right, middle, on ? ink("success", dark) : background,
                     what + ", its dot");
     } else {
       sample.expect(faults, 4, middle, surface, what + ", its background");
       // The knob sits at the right of an on switch and at the left of an off one.
       if (on) {
-        sample.expect(faults, w - kSwitchFromRight + 8, middle, ink("success", dark), what + ", its switch");
+        sample.expect(faults, w - switch_from_right + track_when_on, middle, ink("success", dark),
+                      what + ", its switch");
       } else {
-        sample.expect(faults, w - kSwitchFromRight + 26, middle, over(ink("fill", dark), surface),
+        sample.expect(faults, w - switch_from_right + track_when_off, middle, over(ink("fill", dark), surface),
                       what + ", its switch");
       }
     }
@@ -176,19 +173,26 @@ PanelSeen check_panel(const QImage& shot, Rect window, bool dark, std::span<cons
   return seen;
 }
 
-std::vector<std::string> check_editor(const QImage& shot, Rect window, bool dark, int chosen) {
+std::vector<std::string> check_editor(const QImage& shot, Rect window, bool dark, int chosen,
+                                      const hosts_ui::geometry::Editor& lengths) {
+  // The set pane and its list's rows, which start under the pane's padding,
+  // its heading and the gap under it.
+  const int set_pane = px(lengths.set_pane);
+  const int first_set_row = px(lengths.pane_padding) + kPaneHeading + px(lengths.pane_spacing);
+  const int set_row_height = px(lengths.set_row);
+  const int set_row_pitch = px(lengths.set_row_pitch());
   std::vector<std::string> faults;
   if (!fits(shot, window)) return {outside(window)};
   const Sampler sample(shot, window);
   const QRgb surface = ink("surface", dark);
   const QRgb highlight = over(ink("accent_tint", dark), surface);
   sample.expect(faults, 4, window.height / 2, surface, "the set pane");
-  sample.expect(faults, kSetPane + 8, window.height - 8, ink("window_background", dark),
+  sample.expect(faults, set_pane + 8, window.height - 8, ink("window_background", dark),
                 "the chosen set's pane");
 
   // The highlighted rows, as runs down a column of the set list right of
   // the names and left of the remove buttons.
-  const int column = kSetListLeft + kSetListWidth - 40;
+  const int column = px(lengths.pane_padding + lengths.set_list_width()) - 40;
   std::vector<std::pair<int, int>> runs;  // top, height
   for (int y = 0; y < window.height; ++y) {
     if (!near(*sample.at(column, y), highlight)) continue;
@@ -203,13 +207,13 @@ std::vector<std::string> check_editor(const QImage& shot, Rect window, bool dark
     return faults;
   }
   const auto [top, height] = runs.front();
-  if (std::abs(height - kSetRowHeight) > 2) {
+  if (std::abs(height - set_row_height) > 2) {
     faults.push_back(
-        fmt::format("the set list: the highlight is {} high, not a row's {}", height, kSetRowHeight));
+        fmt::format("the set list: the highlight is {} high, not a row's {}", height, set_row_height));
   }
   // The rows start under the pane's heading, whose height the font decides
   // within a few pixels; half a row's pitch covers it.
-  const int row = (top - kFirstSetRow + kSetRowPitch / 2) / kSetRowPitch;
+  const int row = (top - first_set_row + set_row_pitch / 2) / set_row_pitch;
   if (row != chosen) {
     faults.push_back(
         fmt::format("the set list: row {} is highlighted (its top at {}), not row {}", row, top, chosen));
@@ -217,22 +221,29 @@ std::vector<std::string> check_editor(const QImage& shot, Rect window, bool dark
   return faults;
 }
 
-std::vector<std::string> check_settings(const QImage& shot, Rect window, bool dark) {
+std::vector<std::string> check_settings(const QImage& shot, Rect window, bool dark,
+                                        const hosts_ui::geometry::Settings& lengths) {
+  // The padding around the columns, the left column's width, the line
+  // between the columns and where the right column starts.
+  const int padding = px(lengths.padding);
+  const int left_width = px(lengths.left_column);
+  const int column_separator = px(lengths.separator_x());
+  const int right_column = px(lengths.right_column_x());
   std::vector<std::string> faults;
   if (!fits(shot, window)) return {outside(window)};
   const Sampler sample(shot, window);
   const QRgb background = ink("window_background", dark);
   const QRgb separator = over(ink("separator", dark), background);
-  const int bottom = window.height - kPadding;
+  const int bottom = window.height - padding;
 
-  for (const int y : {kPadding + 1, window.height / 2, bottom - 2}) {
-    sample.expect(faults, kColumnSeparator, y, separator, "the line between the columns");
+  for (const int y : {padding + 1, window.height / 2, bottom - 2}) {
+    sample.expect(faults, column_separator, y, separator, "the line between the columns");
   }
 
   // A rule is a row of separator colour across the whole column.
   const auto rules_of = [&](int left, int right) {
     std::vector<int> found;
-    for (int y = kPadding; y < bottom; ++y) {
+    for (int y = padding; y < bottom; ++y) {
       bool rule = true;
       for (const int x : {left + 1, (left + right) / 2, right - 2})
         rule = rule && near(*sample.at(x, y), separator);
@@ -250,8 +261,8 @@ std::vector<std::string> check_settings(const QImage& shot, Rect window, bool da
     faults.push_back(fmt::format("{}: no heading", what));
   };
 
-  const auto left_rules = rules_of(kPadding, kPadding + kLeftWidth);
-  const auto right_rules = rules_of(kRightColumn, window.width - kPadding);
+  const auto left_rules = rules_of(padding, padding + left_width);
+  const auto right_rules = rules_of(right_column, window.width - padding);
   if (left_rules.size() != 2) {
     faults.push_back(
         fmt::format("the left column: {} rules between sections where 2 belong", left_rules.size()));
@@ -260,10 +271,10 @@ std::vector<std::string> check_settings(const QImage& shot, Rect window, bool da
     faults.push_back(
         fmt::format("the right column: {} rules between sections where 1 belongs", right_rules.size()));
   }
-  heading_at(kPadding, kPadding, "the left column's first section");
-  heading_at(kRightColumn, kPadding, "the right column's first section");
+  heading_at(padding, padding, "the left column's first section");
+  heading_at(right_column, padding, "the right column's first section");
   if (!right_rules.empty())
-    heading_at(kRightColumn, right_rules.front() + 1, "the right column's last section");
+    heading_at(right_column, right_rules.front() + 1, "the right column's last section");
   return faults;
 }
 

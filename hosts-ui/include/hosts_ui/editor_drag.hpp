@@ -12,14 +12,15 @@
 #include <variant>
 
 #include "hosts_ui/editor_window.hpp"
+#include "hosts_ui/geometry.hpp"
 
 namespace hosts_ui::window {
 
 // Row pitches (row height plus the gap to the next) and the width of the
 // left pane, which starts at the window's left edge.
-inline constexpr double set_row_pitch = 42;
-inline constexpr double entry_row_pitch = 52;
-inline constexpr double set_pane_width = 250;
+inline constexpr double set_row_pitch = geometry::table.editor.set_row_pitch();
+inline constexpr double entry_row_pitch = geometry::table.editor.entry_row_pitch();
+inline constexpr double set_pane_width = geometry::table.editor.set_pane;
 
 struct EditorDrag {
   bool dragging = false;

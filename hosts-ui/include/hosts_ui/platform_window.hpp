@@ -41,4 +41,15 @@ class PlatformWindow {
   virtual void set_position(double x, double y) = 0;
 };
 
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+  friend bool operator==(const LogicalSize&, const LogicalSize&) = default;
+};
+
+// A length of the window in physical pixels as logical points: divided by
+// the window's scale factor, or by 1 where the platform tells none (0 or less).
+double logical_length(int physical, const PlatformWindow& window);
+LogicalSize logical_extent(const PlatformWindow& window);
+
 }  // namespace hosts_ui::window

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts_ui/geometry.hpp"
 #include "hosts_ui/panel.hpp"
 #include "hosts_ui/panel_window.hpp"
 #include "hosts_ui/report.hpp"
@@ -23,8 +24,9 @@ struct PanelStart {
 // or a line from a hand-edited file stays on its one line.
 std::string on_one_line(std::string_view text);
 
-// The least height the panel asks for with this many rows, capped at 520.
-float panel_min_height(std::size_t rows);
+// The least height the panel asks for with this many rows, capped; laid out
+// by the table's lengths unless others are given.
+float panel_min_height(std::size_t rows, const geometry::Panel& geometry = geometry::table.panel);
 
 std::expected<std::shared_ptr<PanelWindow>, PlatformError> quick_access(const MakePanel& make,
                                                                         const panel::Panel& panel,

@@ -13,6 +13,7 @@
 #include "editor_rows.hpp"
 #include "hosts_base/stop.hpp"
 #include "hosts_ui_qt/editor.hpp"
+#include "hosts_ui_qt/geometry.hpp"
 #include "hosts_ui_qt/toolkit.hpp"
 
 namespace hosts_ui_qt {
@@ -38,11 +39,12 @@ std::vector<double> entry_pitches(QQuickItem* content, std::size_t count) {
   std::vector<std::pair<int, double>> rows;
   gather_entry_rows(content, rows);
   std::vector<double> pitches(count, hosts_ui::window::entry_row_pitch);
+  const double gap = hosts_ui::geometry::table.editor.entry_row_gap;
   bool even = true;
   for (const auto& [index, height] : rows) {
     if (index < 0 || static_cast<std::size_t>(index) >= count) continue;
-    pitches[static_cast<std::size_t>(index)] = height + 4;
-    even = even && height + 4 == hosts_ui::window::entry_row_pitch;
+    pitches[static_cast<std::size_t>(index)] = height + gap;
+    even = even && height + gap == hosts_ui::window::entry_row_pitch;
   }
   return even ? std::vector<double>{} : pitches;
 }
@@ -141,7 +143,7 @@ void EditorRelay::drag_stopped() {
 }
 
 std::expected<std::shared_ptr<QuickEditor>, PlatformError> QuickEditor::make() {
-  auto root = load("qrc:/editor/EditorWindow.qml");
+  auto root = load("qrc:/editor/EditorWindow.qml", markup_geometry(hosts_ui::geometry::table.editor));
   if (!root) return std::unexpected(root.error());
   std::shared_ptr<QuickEditor> editor(new QuickEditor(*root));
   auto relayed = editor->relay(

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "hosts_base/stop.hpp"
+#include "hosts_ui_qt/geometry.hpp"
 #include "hosts_ui_qt/panel.hpp"
 #include "hosts_ui_qt/toolkit.hpp"
 #include "row_model.hpp"
@@ -66,8 +67,9 @@ bool ClickFilter::eventFilter(QObject*, QEvent* event) {
   }
 }
 
-std::expected<std::shared_ptr<QuickPanel>, PlatformError> QuickPanel::make() {
-  auto root = load("qrc:/panel/QuickAccess.qml");
+std::expected<std::shared_ptr<QuickPanel>, PlatformError> QuickPanel::make(
+    const hosts_ui::geometry::Panel& geometry) {
+  auto root = load("qrc:/panel/QuickAccess.qml", markup_geometry(geometry));
   if (!root) return std::unexpected(root.error());
   std::shared_ptr<QuickPanel> panel(new QuickPanel(*root));
   auto relayed = panel->relay(panel->relay_, {"dragged", "pin_clicked", "set_clicked", "entry_clicked",
@@ -182,7 +184,12 @@ std::expected<void, PlatformError> QuickPanel::hide() {
 }
 
 std::expected<std::shared_ptr<hosts_ui::window::PanelWindow>, PlatformError> make_panel() {
-  auto panel = QuickPanel::make();
+  return make_panel_laid_out(hosts_ui::geometry::table.panel);
+}
+
+std::expected<std::shared_ptr<hosts_ui::window::PanelWindow>, PlatformError> make_panel_laid_out(
+    const hosts_ui::geometry::Panel& geometry) {
+  auto panel = QuickPanel::make(geometry);
   if (!panel) return std::unexpected(panel.error());
   return std::shared_ptr<hosts_ui::window::PanelWindow>(std::move(*panel));
 }

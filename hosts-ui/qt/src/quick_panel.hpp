@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "hosts_ui/geometry.hpp"
 #include "hosts_ui/panel_clicks.hpp"
 #include "hosts_ui/panel_window.hpp"
 #include "window_port.hpp"
@@ -55,7 +56,8 @@ class ClickFilter : public QObject {
 
 class QuickPanel : public hosts_ui::window::PanelWindow, public WindowPort {
  public:
-  static std::expected<std::shared_ptr<QuickPanel>, hosts_ui::window::PlatformError> make();
+  static std::expected<std::shared_ptr<QuickPanel>, hosts_ui::window::PlatformError> make(
+      const hosts_ui::geometry::Panel& geometry = hosts_ui::geometry::table.panel);
   ~QuickPanel() override;
 
   void set_rows(std::vector<hosts_ui::window::PanelRow> rows) override;

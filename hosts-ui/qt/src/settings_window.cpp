@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <string>
 
+#include "hosts_ui_qt/geometry.hpp"
 #include "hosts_ui_qt/settings.hpp"
 
 namespace hosts_ui_qt {
@@ -75,7 +76,7 @@ void SettingsRelay::forget() {
 }
 
 std::expected<std::shared_ptr<QuickSettings>, PlatformError> QuickSettings::make() {
-  auto root = load("qrc:/settings/SettingsWindow.qml");
+  auto root = load("qrc:/settings/SettingsWindow.qml", markup_geometry(hosts_ui::geometry::table.settings));
   if (!root) return std::unexpected(root.error());
   std::shared_ptr<QuickSettings> settings(new QuickSettings(*root));
   auto relayed = settings->relay(

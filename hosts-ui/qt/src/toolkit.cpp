@@ -51,9 +51,11 @@ std::expected<std::shared_ptr<QQmlEngine>, PlatformError> shared_engine() {
   return engine;
 }
 
-std::expected<QQuickWindow*, PlatformError> load_window(QQmlEngine& engine, const QUrl& url) {
+std::expected<QQuickWindow*, PlatformError> load_window(QQmlEngine& engine, const QUrl& url,
+                                                        const QVariantMap& properties) {
   QQmlComponent component(&engine, url, QQmlComponent::PreferSynchronous);
-  QObject* made = component.create();
+  // Only a component that is ready takes properties; one that is not says why.
+  QObject* made = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
   if (made == nullptr) {
     QString errors;
     for (const auto& error : component.errors()) errors += (errors.isEmpty() ? "" : "; ") + error.toString();

@@ -23,10 +23,11 @@ bool CloseFilter::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-std::expected<QQuickWindow*, PlatformError> WindowPort::load(const char* url) {
+std::expected<QQuickWindow*, PlatformError> WindowPort::load(const char* url, const QVariantMap& geometry) {
   auto engine = shared_engine();
   if (!engine) return std::unexpected(engine.error());
-  auto root = load_window(**engine, QUrl(url));
+  // Each window gets its own copy, there from its first layout on.
+  auto root = load_window(**engine, QUrl(url), {{"geometry", geometry}});
   if (!root) return std::unexpected(root.error());
   // The engine stays while the window does, however long that outlives
   // the port.

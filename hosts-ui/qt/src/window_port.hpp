@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QVariantMap>
 #include <expected>
 #include <functional>
 #include <initializer_list>
@@ -55,9 +56,11 @@ class WindowPort {
   QQuickWindow* quick_window() const { return root_.data(); }
 
  protected:
-  // The window of the markup at `url`, not yet shown; `what` names the
-  // window in the messages of a stop ("the panel", "the editor").
-  static std::expected<QQuickWindow*, hosts_ui::window::PlatformError> load(const char* url);
+  // The window of the markup at `url`, not yet shown, laid out by its part
+  // of the geometry table; `what` names the window in the messages of a
+  // stop ("the panel", "the editor").
+  static std::expected<QQuickWindow*, hosts_ui::window::PlatformError> load(const char* url,
+                                                                            const QVariantMap& geometry);
   WindowPort(QQuickWindow* root, std::string what);
   // Nothing reaches the close handler any more; the window is hidden and
   // goes once the event loop runs again, as the last handle may go inside

@@ -7,12 +7,13 @@
 #include <memory>
 
 #include "hosts_tray/shell.hpp"
+#include "hosts_ui/geometry.hpp"
 #include "tarnwick/cells.hpp"
 
 namespace tarnwick {
 
 // The panel's least width, in logical points.
-inline constexpr float least_width = 320;
+inline constexpr float least_width = hosts_ui::geometry::table.panel.width;
 
 // Runs a piece of work once the event loop comes round again.
 using Later = std::function<void(std::function<void()>)>;

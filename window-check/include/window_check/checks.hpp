@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts_ui/geometry.hpp"
+
 namespace window_check {
 
 // A window's place in the screenshot, in its pixels.
@@ -31,16 +33,23 @@ struct PanelSeen {
   std::vector<std::optional<int>> row_middles;
 };
 
+// Each check samples where the windows' geometry table puts things, or
+// where other lengths given in its place do.
+
 // The panel with these rows, in order, and with or without an applied report
 // under its header. Rows the list shows only when scrolled are not checked.
-PanelSeen check_panel(const QImage& shot, Rect window, bool dark, std::span<const Row> rows, bool applied);
+PanelSeen check_panel(const QImage& shot, Rect window, bool dark, std::span<const Row> rows, bool applied,
+                      const hosts_ui::geometry::Panel& lengths = hosts_ui::geometry::table.panel);
 
 // The editor with the set row at `chosen` (from 0) highlighted as the chosen
 // one, and no other.
-std::vector<std::string> check_editor(const QImage& shot, Rect window, bool dark, int chosen);
+std::vector<std::string> check_editor(const QImage& shot, Rect window, bool dark, int chosen,
+                                      const hosts_ui::geometry::Editor& lengths = hosts_ui::geometry::table.editor);
 
 // The settings window: its two columns, their rules between sections, and a
 // heading at the top of each column and under the right column's rule.
-std::vector<std::string> check_settings(const QImage& shot, Rect window, bool dark);
+std::vector<std::string> check_settings(
+    const QImage& shot, Rect window, bool dark,
+    const hosts_ui::geometry::Settings& lengths = hosts_ui::geometry::table.settings);
 
 }  // namespace window_check

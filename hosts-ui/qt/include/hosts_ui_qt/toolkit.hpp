@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariantMap>
 #include <expected>
 #include <memory>
 
@@ -19,9 +20,10 @@ namespace hosts_ui_qt {
 // or when called off the application's thread.
 std::expected<std::shared_ptr<QQmlEngine>, hosts_ui::window::PlatformError> shared_engine();
 
-// Builds the window component at `url`, not yet shown; the caller owns it.
-std::expected<QQuickWindow*, hosts_ui::window::PlatformError> load_window(QQmlEngine& engine,
-                                                                          const QUrl& url);
+// Builds the window component at `url`, not yet shown, with these of its
+// properties set before any binding is evaluated; the caller owns it.
+std::expected<QQuickWindow*, hosts_ui::window::PlatformError> load_window(QQmlEngine& engine, const QUrl& url,
+                                                                          const QVariantMap& properties = {});
 
 // The family the markup asks for when it wants hosts-file lines monospaced.
 inline constexpr const char* monospace_family = "Menlo";
