@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "hosts_ui/geometry.hpp"
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
 #include "hosts_ui_qt/panel.hpp"
 #include "hosts_ui_qt_testing/window_test.hpp"
 #include "window_check/checks.hpp"
