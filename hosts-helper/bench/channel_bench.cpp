@@ -62,9 +62,11 @@ const auto small_applies = alternating_applies(200);
 const auto large_applies = alternating_applies(1'048'576);
 const hosts_ipc::Bytes flush_request = hosts_ipc::encode_request(hosts_ipc::FlushNameCache{});
 
-serve::IdentityCheck admit_everyone() {
-  return [](const serve::AuditToken&) {
-    return serve::SignatureVerdict{hosts_identity_macos::signature::Satisfied{}};
+serve::ConnectionCheck admit_everyone() {
+  return [] {
+    return [](const serve::AuditToken&) {
+      return serve::SignatureVerdict{hosts_identity_macos::signature::Satisfied{}};
+    };
   };
 }
 

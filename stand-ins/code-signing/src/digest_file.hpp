@@ -2,6 +2,7 @@
 // Hashes an open regular file from its first octet to its last.
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstdint>
 #include <expected>
@@ -18,6 +19,10 @@ struct DigestedFile {
   ino_t inode = 0;
   dev_t device = 0;
   bool kept_whole = false;  // the whole content fitted into the kept text
+  // The stamps after the read, and whether they were the same before it.
+  timespec changed{};
+  timespec modified{};
+  bool stamps_held = false;
 };
 
 // Refuses anything but a regular file, and a file whose size changed while
