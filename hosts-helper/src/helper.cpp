@@ -118,7 +118,9 @@ int main() {
   // message to the next; its first message has the bundle hashed in full.
   serve::ConnectionCheck check = [] {
     return [kept = std::make_shared<hosts_identity_macos::signature::KeptDigests>()](
-               const serve::AuditToken& token) { return hosts_identity_macos::signature::check_caller(token, *kept); };
+               const serve::AuditToken& token) {
+      return hosts_identity_macos::signature::check_caller(token, *kept);
+    };
   };
   auto listener = channel::NamedListener::listen(hosts_identity_macos::identity::helper_label,
                                                  peer_handler(std::move(shared), std::move(check), platform));

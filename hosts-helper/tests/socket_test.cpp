@@ -211,9 +211,9 @@ TEST_F(OverTheSocket, EachMessageOfAConnectionFindsItsCallersBundleAsSealed) {
   flip_octet(notes, 0);
   EXPECT_EQ(flush(), "empty");
   const std::string dropped = "dropped the name caches";
-  EXPECT_EQ(journal(), (std::vector<std::string>{dropped, dropped, dropped,
-                                                 fmt::format("refused to serve: NotOurProgram({})",
-                                                             status::contents_altered)}));
+  EXPECT_EQ(journal(), (std::vector<std::string>{
+                           dropped, dropped, dropped,
+                           fmt::format("refused to serve: NotOurProgram({})", status::contents_altered)}));
 }
 
 TEST_F(OverTheSocket, TwentyClientsAlternatingTwoSetsLeaveOneWholeRender) {

@@ -277,11 +277,14 @@ TEST_F(KeptCheck, WhatChangedAfterAKeptCheckIsJudgedAsAFullCheckJudgesIt) {
        [](const fs::path& bundle) { flip_octet(bundle / "Contents/Resources/notes.txt", 0); }, false},
       {"a sealed file replaced by an altered copy",
        [&](const fs::path& bundle) {
-         replace_with(bundle / "Contents/Resources/notes.txt", [](const fs::path& copy) { flip_octet(copy, 0); });
+         replace_with(bundle / "Contents/Resources/notes.txt",
+                      [](const fs::path& copy) { flip_octet(copy, 0); });
        },
        false},
       {"a sealed file replaced by an equal copy",
-       [&](const fs::path& bundle) { replace_with(bundle / "Contents/Resources/notes.txt", [](const fs::path&) {}); },
+       [&](const fs::path& bundle) {
+         replace_with(bundle / "Contents/Resources/notes.txt", [](const fs::path&) {});
+       },
        true},
       {"a sealed file touched",
        [](const fs::path& bundle) {
@@ -298,7 +301,8 @@ TEST_F(KeptCheck, WhatChangedAfterAKeptCheckIsJudgedAsAFullCheckJudgesIt) {
        false},
   };
   std::vector<fs::path> bundles;
-  for (std::size_t i = 0; i < std::size(cases); ++i) bundles.push_back(sealed("T" + std::to_string(i) + ".app"));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    bundles.push_back(sealed("T" + std::to_string(i) + ".app"));
   for (const fs::path& bundle : bundles) wait_until_settled(bundle);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].what);

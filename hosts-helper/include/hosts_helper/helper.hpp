@@ -15,7 +15,8 @@ namespace hosts_helper {
 // connection it came on. The platform must outlive the listener.
 hosts_transport_macos::channel::NamedListener::PeerHandler peer_handler(
     std::shared_ptr<hosts_helper_core::serve::Shared> shared,
-    hosts_helper_core::serve::ConnectionCheck check_for_connection, hosts_helper_core::write::Platform& platform);
+    hosts_helper_core::serve::ConnectionCheck check_for_connection,
+    hosts_helper_core::write::Platform& platform);
 
 // Process settings the daemon starts with: umask 022, and large buffers
 // kept in one heap that is handed back to the system once the helper is

@@ -149,7 +149,8 @@ TEST_F(Attack, ABundleAlteredBetweenTwoMessagesOfOneConnectionIsRefused) {
   // The genuine tool in the attacker's own copy of our bundle: its apply is
   // served, and a sealed file of the copy altered before its next message on
   // the same connection has that message refused, however little changed.
-  fs::copy(programs.parent_path().parent_path(), work_ / "attacker" / "copy.app", fs::copy_options::recursive);
+  fs::copy(programs.parent_path().parent_path(), work_ / "attacker" / "copy.app",
+           fs::copy_options::recursive);
   stage("replaced");
   EXPECT_EQ(code("copy"), 0) << said("copy.err");
   EXPECT_EQ(said("copy.out"), "\u201cDev\u201d is on\n");

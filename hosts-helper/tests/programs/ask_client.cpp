@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
     ::waitpid(child, &status, 0);
   } else if (command == "paced" && argc == 4) {
     std::ofstream said(argv[3], std::ios::app);
-    for (std::string line; std::getline(std::cin, line);) said << ask(caller, hosts_ipc::FlushNameCache{}) << std::endl;
+    for (std::string line; std::getline(std::cin, line);)
+      said << ask(caller, hosts_ipc::FlushNameCache{}) << std::endl;
   } else if (command == "load" && argc == 4) {
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(argv[3]) * 1000);

@@ -41,8 +41,8 @@ bool stamps_every_change(int fd) {
 // then read-only to it, so its next write faults, and the fault stamps the
 // file.
 bool written_back(int fd) {
-  return ::sync_file_range(fd, 0, 0,
-                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+  return ::sync_file_range(
+             fd, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0;
 }
 
 }  // namespace

@@ -123,7 +123,8 @@ inline void wait_until_settled(const fs::path& bundle) {
     return std::max<std::chrono::nanoseconds>(at(seen.st_ctim), at(seen.st_mtim));
   };
   std::chrono::nanoseconds newest = stamp(bundle);
-  for (const auto& entry : fs::recursive_directory_iterator(bundle)) newest = std::max(newest, stamp(entry.path()));
+  for (const auto& entry : fs::recursive_directory_iterator(bundle))
+    newest = std::max(newest, stamp(entry.path()));
   // With a margin for the clock's own step.
   const auto settled = newest + code_signing::settled_for + std::chrono::milliseconds(50);
   while (std::chrono::system_clock::now().time_since_epoch() < settled)
