@@ -54,9 +54,9 @@ waits_to_receive() { [ "$(cut -d' ' -f1 "/proc/$1/syscall" 2>/dev/null)" = 45 ];
 
 becomes_the_tool_or_ends() { runs_program "$1" "$tool" || is_gone "$1"; }
 
-# Nothing in the folder has changed for two seconds: its files' digests are
-# then kept by a connection from one message to the next.
-settled() { [ -z "$(find "$1" -newerct '2 seconds ago' -print -quit)" ]; }
+# Nothing in the folder has changed for three seconds: its files' digests
+# are then kept by a connection from one message to the next.
+settled() { [ -z "$(find "$1" -newerct '3 seconds ago' -print -quit)" ]; }
 backups() { ls /var/db/tarnwick/backups 2>/dev/null | wc -l; }
 more_backups_than() { [ "$(backups)" -gt "$1" ]; }
 refusals_of_altered() {

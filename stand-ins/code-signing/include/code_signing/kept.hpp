@@ -13,7 +13,8 @@
 //     hashed, so no mapping can write to it afterwards without a stamp;
 //   - its stamps were the same before and after it was hashed;
 //   - both are older than the start of the check by more than the kernel's
-//     clock step, so a change made after the hash cannot carry the same ones.
+//     clock step and the file system's stamp step (a second at the coarsest),
+//     so a change made after the hash cannot carry the same ones.
 // Everything but the hashing is checked again on every message: the process,
 // its program, its tracer, its mappings, the seal, the bundle's listing, and
 // each file's identity and stamps.
@@ -49,7 +50,7 @@ struct KeptDigests {
 };
 
 // How long a file's stamps must have stood still before the start of a check
-// for its digest to be kept: far beyond the clock's step.
-inline constexpr std::chrono::milliseconds settled_for{1000};
+// for its digest to be kept: a stamp step of a second, and the clock's step.
+inline constexpr std::chrono::milliseconds settled_for{2000};
 
 }  // namespace code_signing
