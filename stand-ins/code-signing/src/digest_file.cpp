@@ -63,10 +63,8 @@ std::expected<DigestedFile, std::int32_t> digest_file(int fd, std::string* kept,
   out.device = after.st_dev;
   out.changed = after.st_ctim;
   out.modified = after.st_mtim;
-  const auto same = [](const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-  };
-  out.stamps_held = same(before.st_ctim, after.st_ctim) && same(before.st_mtim, after.st_mtim);
+  out.stamps_held =
+      same_time(before.st_ctim, after.st_ctim) && same_time(before.st_mtim, after.st_mtim);
   return out;
 }
 

@@ -25,6 +25,10 @@ struct DigestedFile {
   bool stamps_held = false;
 };
 
+inline bool same_time(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // Refuses anything but a regular file, and a file whose size changed while
 // it was read. With `kept`, the content is also copied there while it is no
 // longer than `keep_at_most`.

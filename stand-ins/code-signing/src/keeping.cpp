@@ -9,10 +9,6 @@
 namespace code_signing {
 namespace {
 
-bool same(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 bool earlier(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
@@ -62,8 +58,8 @@ std::expected<DigestedFile, std::int32_t> Keeping::digest(int fd, std::string* t
   if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode)) {
     const auto kept = std::find_if(offered_.begin(), offered_.end(), [&](const KeptFile& file) {
       return file.device == now.st_dev && file.inode == now.st_ino &&
-             file.size == static_cast<std::uint64_t>(now.st_size) && same(file.changed, now.st_ctim) &&
-             same(file.modified, now.st_mtim);
+             file.size == static_cast<std::uint64_t>(now.st_size) && same_time(file.changed, now.st_ctim) &&
+             same_time(file.modified, now.st_mtim);
     });
     if (kept != offered_.end()) {
       next_.push_back(*kept);
