@@ -57,8 +57,10 @@ becomes_the_tool_or_ends() { runs_program "$1" "$tool" || is_gone "$1"; }
 # Nothing in the folder has changed for three seconds: its files' digests
 # are then kept by a connection from one message to the next.
 settled() { [ -z "$(find "$1" -newerct '3 seconds ago' -print -quit)" ]; }
-backups() { ls /var/db/tarnwick/backups 2>/dev/null | wc -l; }
-more_backups_than() { [ "$(backups)" -gt "$1" ]; }
+backups() {
+  set -- /var/db/tarnwick/backups/hosts-*
+  if [ -e "$1" ]; then echo $#; else echo 0; fi
+}
 refusals_of_altered() {
   found=$(grep -c 'refused to serve: NotOurProgram(-68007)' /var/db/tarnwick/helper.log 2>/dev/null) || true
   echo "${found:-0}"
@@ -86,11 +88,23 @@ alter_between_messages() {
   cp "$work/large-hosts" /etc/hosts
   before=$(backups)
   refused_before=$(refusals_of_altered)
+  rm -f "$out/copy.out"
   $nobody "$copy/Contents/MacOS/tarnwick-cli" on Dev >"$out/copy.out" 2>"$out/copy.err" &
   copied_tool=$!
-  wait_for more_backups_than "$before" || exit 1
+  # Spun with the shell's own builtins, so that the tool is held within
+  # moments of the backup; a tool that has already said its outcome is late.
+  while :; do
+    set -- /var/db/tarnwick/backups/hosts-*
+    if [ -e "$1" ] && [ $# -gt "$before" ]; then break; fi
+    if [ -s "$out/copy.out" ]; then break; fi
+  done
   kill -STOP "$copied_tool"
-  wait_for is_stopped "$copied_tool" || exit 1
+  stopped_or_ended() { is_stopped "$copied_tool" || is_gone "$copied_tool"; }
+  wait_for stopped_or_ended || exit 1
+  if is_gone "$copied_tool"; then
+    wait "$copied_tool" || true
+    return 1
+  fi
   $nobody cp "$altered" "$work/attacker/sealed-copy"
   alter_octet "$altered" 4096
   kill -CONT "$copied_tool"
