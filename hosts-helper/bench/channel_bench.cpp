@@ -131,7 +131,7 @@ void straight_to_the_road(benchmark::State& state,
   static hosts_testing::TempDir folder;
   static serve::Shared shared(paths_in(folder.path()));
   static MacPlatform platform = bench_platform(folder.path());
-  const auto check = admit_everyone();
+  const serve::IdentityCheck check = admit_everyone()();
   const serve::AuditToken token{.pid = ::getpid(), .uid = ::getuid(), .gid = ::getgid(), .pidfd = 0};
   std::size_t i = 0;
   for (auto _ : state) {
