@@ -11,6 +11,7 @@
 #include "hosts_ui_qt/editor.hpp"
 #include "hosts_ui_qt/panel.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
+#include "tarnwick/helper_transport.hpp"
 #include "tarnwick_qt/appearance.hpp"
 #include "tarnwick_qt/native_window.hpp"
 #include "tarnwick_qt/settings_shell.hpp"
