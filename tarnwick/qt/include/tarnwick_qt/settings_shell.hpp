@@ -10,8 +10,7 @@ namespace tarnwick_qt {
 
 // What the settings window needs of the toolkit and the system, from the
 // rest of the platform. Needs a running QApplication; `leave` is the
-// platform's quit. A preview's window
-// acts on nothing outside the process.
+// platform's quit. A preview's window acts on nothing outside the process.
 tarnwick::SettingsSystem settings_system(const tarnwick::Platform& platform, bool preview = false);
 
 }  // namespace tarnwick_qt
