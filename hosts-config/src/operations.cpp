@@ -85,11 +85,10 @@ std::uint64_t Configuration::add(std::string name) {
 }
 
 std::optional<Removed> Configuration::remove(std::uint64_t id) {
-  const auto found =
-      std::find_if(sets.begin(), sets.end(), [&](const ConfiguredSet& s) { return s.id == id; });
-  if (found == sets.end()) return std::nullopt;
-  Removed removed{std::move(*found), static_cast<std::size_t>(found - sets.begin())};
-  sets.erase(found);
+  const auto at = position_of(id);
+  if (!at) return std::nullopt;
+  Removed removed{std::move(sets[*at]), *at};
+  sets.erase(sets.begin() + static_cast<std::ptrdiff_t>(*at));
   return removed;
 }
 
@@ -123,11 +122,16 @@ bool Configuration::move_entry_between(std::uint64_t from, std::size_t line, std
   return true;
 }
 
-const ConfiguredSet* Configuration::by_id(std::uint64_t id) const {
-  for (const ConfiguredSet& set : sets) {
-    if (set.id == id) return &set;
+std::optional<std::size_t> Configuration::position_of(std::uint64_t id) const {
+  for (std::size_t at = 0; at < sets.size(); ++at) {
+    if (sets[at].id == id) return at;
   }
-  return nullptr;
+  return std::nullopt;
+}
+
+const ConfiguredSet* Configuration::by_id(std::uint64_t id) const {
+  const auto at = position_of(id);
+  return at ? &sets[*at] : nullptr;
 }
 
 ConfiguredSet* Configuration::by_id_mut(std::uint64_t id) {

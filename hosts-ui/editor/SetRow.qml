@@ -12,6 +12,7 @@ Rectangle {
     required property int index
     required property string summary
     required property string name
+    required property string label
     required property int set_id
     required property bool chosen
 
@@ -58,7 +59,7 @@ Rectangle {
         Text {
             objectName: "set_name"
             width: parent.width
-            text: row.name === "" ? "Unnamed set" : row.name
+            text: row.label
             textFormat: Text.PlainText
             font.pixelSize: 13
             maximumLineCount: 1

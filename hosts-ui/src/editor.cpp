@@ -42,13 +42,6 @@ std::vector<ConflictSet> switched_on(const Configuration& configuration) {
   return sets;
 }
 
-std::optional<std::size_t> position_of(const Configuration& configuration, std::uint64_t id) {
-  for (std::size_t i = 0; i < configuration.sets.size(); ++i) {
-    if (configuration.sets[i].id == id) return i;
-  }
-  return std::nullopt;
-}
-
 std::optional<Conflict> first_taking_part(const std::vector<Conflict>& conflicts, std::string_view set,
                                           std::size_t line_number) {
   for (const auto& conflict : conflicts) {
@@ -178,7 +171,7 @@ std::vector<std::string> sentences(const Configuration& configuration,
 EditorView EditorView::of(const Configuration& configuration, std::optional<std::uint64_t> chosen) {
   EditorView view;
   std::optional<std::size_t> at;
-  if (chosen) at = position_of(configuration, *chosen);
+  if (chosen) at = configuration.position_of(*chosen);
   if (at) view.chosen = chosen;
 
   view.sets.reserve(configuration.sets.size());
@@ -215,13 +208,17 @@ EditorView EditorView::with_undo(EditorView view, const std::optional<std::strin
   return view;
 }
 
+std::string set_label(const std::string& name) {
+  return name.empty() ? std::string("Unnamed set") : name;
+}
+
 std::vector<std::string> conflicts_in(const Configuration& configuration) {
   return sentences(configuration, hosts_core::conflict::detect(switched_on(configuration)));
 }
 
 std::optional<Conflict> collides_with(const Configuration& configuration, std::uint64_t id,
                                       std::size_t position) {
-  const auto at = position_of(configuration, id);
+  const auto at = configuration.position_of(id);
   if (!at || position >= configuration.sets[*at].lines.size()) return std::nullopt;
   auto sets = conflict_sets(configuration);
   return as_if_on(sets, *at, position);
