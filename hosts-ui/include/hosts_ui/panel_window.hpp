@@ -28,7 +28,8 @@ class PanelWindow {
  public:
   virtual ~PanelWindow() = default;
 
-  virtual void set_rows(std::vector<PanelRow> rows) = 0;
+  // The whole list; the window keeps its own copy.
+  virtual void set_rows(const std::vector<PanelRow>& rows) = 0;
   virtual void set_summary(std::string summary) = 0;
   virtual void set_pinned(bool pinned) = 0;
   virtual void set_pin_available(bool available) = 0;

@@ -23,6 +23,9 @@ struct PanelStart {
 // or a line from a hand-edited file stays on its one line.
 std::string on_one_line(std::string_view text);
 
+// A row of the panel as its window holds it.
+PanelRow row_of(const panel::Row& row);
+
 // The least height the panel asks for with this many rows, capped at 520.
 float panel_min_height(std::size_t rows);
 
