@@ -1,9 +1,5 @@
 #include "hosts_ui/panel_refill.hpp"
 
-#include <algorithm>
-
-#include "hosts_ui/window.hpp"
-
 namespace hosts_ui::window {
 
 void PanelRefill::fill(PanelWindow& window, std::span<const hosts_config::ConfiguredSet> sets) {

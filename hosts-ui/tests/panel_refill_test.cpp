@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
 #include "hosts_ui_testing/recording_panel.hpp"
 
 namespace {
