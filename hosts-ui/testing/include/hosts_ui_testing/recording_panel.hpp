@@ -115,7 +115,7 @@ class RecordingPanel final : public hosts_ui::window::PanelWindow {
   // The log from this point on only: forgets what was logged so far.
   void forget() { log.clear(); }
 
-  void set_rows(std::vector<hosts_ui::window::PanelRow> rows) override;
+  void set_rows(const std::vector<hosts_ui::window::PanelRow>& rows) override;
   void set_summary(std::string summary) override;
   void set_pinned(bool pinned) override;
   void set_pin_available(bool available) override;
