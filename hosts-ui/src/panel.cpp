@@ -2,22 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "hosts_base/text.hpp"
+#include "hosts_core/blank_line.hpp"
 
 namespace hosts_ui::panel {
 
-namespace {
-
-bool blank(const hosts_core::block::BlockLine& line) {
-  // Every white-space character starts with a control byte, a space or a
-  // byte above ASCII, so a line that starts with any other ASCII character
-  // is not blank; the usual hosts line is decided without trimming.
-  const auto first = line.text.empty() ? 0 : static_cast<unsigned char>(line.text.front());
-  if (first > 0x20 && first < 0x7f) return false;
-  return hosts_base::trim_white_space(line.text).empty();
-}
-
-}  // namespace
+using hosts_core::block::is_blank;
 
 Panel Panel::of(std::span<const hosts_core::block::BlockSet> sets) {
   Panel panel;
@@ -30,7 +19,7 @@ Panel Panel::of(std::span<const hosts_core::block::BlockSet> sets) {
     std::size_t lines = 0;
     std::size_t on = 0;
     for (const auto& line : set.lines) {
-      if (blank(line)) continue;
+      if (is_blank(line.text)) continue;
       ++lines;
       if (line.on) ++on;
     }
@@ -45,7 +34,7 @@ Panel Panel::of(std::span<const hosts_core::block::BlockSet> sets) {
     // row still names its line's position in the set.
     for (std::size_t j = 0; j < set.lines.size(); ++j) {
       const auto& line = set.lines[j];
-      if (blank(line)) continue;
+      if (is_blank(line.text)) continue;
       panel.rows.push_back({.text = line.text, .detail = {}, .set = i, .entry = j, .kind = 1, .on = line.on});
     }
   }
