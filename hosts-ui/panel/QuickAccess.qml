@@ -145,7 +145,7 @@ Window {
             Layout.minimumHeight: panel.report_height
             Layout.maximumHeight: panel.report_height
             Layout.preferredHeight: panel.report_height
-            active: panel.report_kind !== ReportKind.NoReport
+            active: panel.report_kind > ReportKind.NoReport
             visible: active
             sourceComponent: ReportBox {
                 width: panel.width

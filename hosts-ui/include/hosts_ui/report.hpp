@@ -25,7 +25,8 @@ enum class ReportKind : std::uint8_t {
   OlderHelper = 4,
 };
 
-// The number the report box is given when there is no report: it hides.
+// The number the report box is given when there is no report: the box
+// hides for it and for any number below it.
 inline constexpr int no_report = -1;
 
 struct Complaint {
