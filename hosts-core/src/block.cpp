@@ -4,12 +4,8 @@
 #include <cstring>
 
 #include "block_scan.hpp"
-#include "folded.hpp"
-#include "hosts_base/pages.hpp"
-#include "hosts_base/text.hpp"
 #include "hosts_core/entry_view.hpp"
 #include "hosts_core/escaping.hpp"
-#include "hosts_core/flat_index.hpp"
 #include "hosts_core/markup.hpp"
 #include "hosts_core/rendering.hpp"
 #include "lines.hpp"
@@ -19,80 +15,12 @@ namespace {
 
 using scanner::ScannedLine;
 
-bool holds(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
-// The line that holds the octet at `at`, with its own ending, as each_line
-// would give it.
-ScannedLine line_around(std::string_view bytes, std::size_t at) {
-  const auto previous = bytes.rfind('\n', at);
-  return scanner::line_from(bytes, previous == std::string_view::npos ? 0 : previous + 1);
-}
-
 // The 1-based number of the line that starts at `start`.
 std::size_t line_number(std::string_view bytes, std::size_t start) {
   return static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + start, '\n')) + 1;
 }
 
-// Both markers begin with '#' and hold no line break, so a line can be or
-// hold a marker only where a marker's text begins at one of its '#'. Every
-// other line is passed over unsplit, which keeps a file of many outside
-// lines as cheap as one search for '#'.
-bool marker_begins(std::string_view rest) {
-  return rest.starts_with(markup::opening_marker) || rest.starts_with(markup::closing_marker);
-}
-
-static_assert(markup::opening_marker.find_first_of("\r\n") == std::string_view::npos &&
-              markup::closing_marker.find_first_of("\r\n") == std::string_view::npos);
-
 }  // namespace
-
-void BlockScan::look_at(std::string_view bytes, std::size_t offset) {
-  if (invalid_utf8_) return;
-  if (const auto invalid = hosts_base::first_invalid_utf8(bytes); invalid != bytes.size()) {
-    invalid_utf8_ = offset + invalid;
-    return;
-  }
-  if (markup_) return;
-  for (std::size_t from = bytes.find('#'); from != std::string_view::npos; from = bytes.find('#', from)) {
-    if (!marker_begins(bytes.substr(from))) {
-      ++from;
-      continue;
-    }
-    const auto line = line_around(bytes, from);
-    const auto start = static_cast<std::size_t>(line.text.data() - bytes.data());
-    const auto fail = [&](std::string message) { markup_ = Refusal{offset + start, std::move(message)}; };
-    if (line.text == markup::closing_marker) {
-      if (!where_.opened) return fail("a closing marker with no opening one");
-      if (where_.closed) return fail("a second closing marker");
-      where_.closed = true;
-      where_.closing_start = offset + start;
-    } else if (line.text == markup::opening_marker) {
-      if (where_.opened) return fail("a second opening marker");
-      where_.opened = true;
-      where_.opening_start = offset + start;
-      where_.block_start = offset + start + line.text.size() + line.terminator.size();
-    } else if (holds(line.text, markup::opening_marker)) {
-      return fail("the opening marker's text sits inside a line");
-    } else {
-      return fail("the closing marker's text sits inside a line");
-    }
-    from = start + line.text.size() + line.terminator.size();
-  }
-}
-
-std::expected<BlockScan::Where, BlockScan::Refusal> BlockScan::finish() const {
-  if (invalid_utf8_) {
-    return std::unexpected(
-        Refusal{*invalid_utf8_, "the file is not valid UTF-8, so its bytes cannot be read as lines"});
-  }
-  if (markup_) return std::unexpected(*markup_);
-  if (where_.opened && !where_.closed) {
-    return std::unexpected(Refusal{where_.opening_start, "the block is opened and never closed"});
-  }
-  return where_;
-}
 
 std::expected<ManagedFile, MarkupError> ManagedFile::read(std::string_view bytes) {
   BlockScan scan;
@@ -149,99 +77,6 @@ std::string ManagedFile::render(const std::vector<BlockSet>& sets) const {
     }
   }
   return std::move(out).finish().joined();
-}
-
-void WrittenEntries::reserve(std::size_t entries) {
-  index_.reserve(entries);
-  entries_.reserve(entries);
-  names_.reserve(entries);
-  repeats_.reserve(entries);
-}
-
-void WrittenEntries::add(const line::EntryView& entry) {
-  std::uint64_t hash = folded::hash_address(entry.address);
-  for (const auto name : entry.names) hash = folded::hash_name(name, hash);
-  hash = folded::mix(hash);
-  index_.prefetch(hash);
-  entries_.push_back(Written{entry.address, static_cast<std::uint32_t>(names_.size()),
-                             static_cast<std::uint32_t>(entry.names.size()), hash});
-  names_.insert(names_.end(), entry.names.begin(), entry.names.end());
-  repeats_.push_back(false);
-  if (entries_.size() - taken_ > lookahead) take(static_cast<std::uint32_t>(taken_++));
-}
-
-std::vector<bool> WrittenEntries::repeats() && {
-  while (taken_ < entries_.size()) take(static_cast<std::uint32_t>(taken_++));
-  return std::move(repeats_);
-}
-
-void WrittenEntries::take(std::uint32_t position) {
-  const Written& entry = entries_[position];
-  const auto found =
-      index_.find_or_add(entry.hash, position, [&](std::uint32_t at) { return same(entries_[at], entry); });
-  repeats_[position] = found != flat::FlatIndex::none;
-}
-
-bool WrittenEntries::same(const Written& a, const Written& b) const {
-  if (!(a.address == b.address) || a.name_count != b.name_count) return false;
-  for (std::size_t i = 0; i < a.name_count; ++i) {
-    if (!folded::same_name(names_[a.first_name + i], names_[b.first_name + i])) return false;
-  }
-  return true;
-}
-
-Rendering::Rendering(const ManagedFile& file, std::size_t sets, std::size_t octets) : file_(file) {
-  // Room for the separator and both markers of a new block too.
-  const auto& newline = file.newline;
-  const std::size_t framing =
-      2 * newline.size() + markup::opening_marker.size() + markup::closing_marker.size() + 2 * newline.size();
-  if (!file.block && sets == 0) {
-    // Never create an empty block in a file that has none.
-    plain_ = true;
-    return;
-  }
-  out_.reserve(octets + framing);
-  hosts_base::ask_for_large_pages(out_.data(), out_.capacity());
-  if (!file.block && !file.before.empty()) {
-    if (file.before.back() != '\n') out_ += newline;
-    out_ += newline;
-  }
-  out_ += markup::opening_marker;
-  out_ += newline;
-}
-
-void Rendering::set(std::string_view name) {
-  out_ += markup::set_header_prefix;
-  out_ += escaping::escape(name);
-  out_ += file_.newline;
-}
-
-void Rendering::line(std::string_view text, bool on) {
-  if (!on) out_ += markup::switched_off_prefix;
-  out_ += text;
-  out_ += file_.newline;
-}
-
-Rendered Rendering::finish() && {
-  Rendered rendered{.before = file_.before, .middle = {}, .after = {}};
-  if (plain_) return rendered;
-  // The old closing marker line and everything after it stay exactly as they were.
-  if (file_.block) {
-    rendered.after = file_.after;
-  } else {
-    out_ += markup::closing_marker;
-    out_ += file_.newline;
-  }
-  rendered.middle = std::move(out_);
-  return rendered;
-}
-
-std::string Rendered::joined() const {
-  std::string whole;
-  whole.reserve(size());
-  hosts_base::ask_for_large_pages(whole.data(), whole.capacity());
-  for (const auto piece : pieces()) whole += piece;
-  return whole;
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
 
 namespace hosts_ui::window {
 

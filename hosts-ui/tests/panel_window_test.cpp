@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
 #include "hosts_ui_testing/recording_panel.hpp"
 
 namespace {

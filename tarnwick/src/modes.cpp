@@ -4,6 +4,7 @@
 
 #include "hosts_base/text.hpp"
 #include "hosts_registration/macos.hpp"
+#include "tarnwick/journal.hpp"
 
 namespace tarnwick {
 namespace {

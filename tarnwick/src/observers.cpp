@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "hosts_base/stop.hpp"
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
 #include "tarnwick/journal.hpp"
 #include "tarnwick/press.hpp"
 

@@ -7,7 +7,8 @@
 
 #include "hosts_core/switching.hpp"
 #include "hosts_identity_macos/identity.hpp"
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
+#include "tarnwick/journal.hpp"
 
 namespace tarnwick {
 namespace {

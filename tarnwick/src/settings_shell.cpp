@@ -15,6 +15,7 @@
 #include "hosts_ui/report.hpp"
 #include "hosts_ui/updates.hpp"
 #include "hosts_update/state.hpp"
+#include "tarnwick/journal.hpp"
 
 namespace tarnwick {
 namespace {

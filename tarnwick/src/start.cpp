@@ -10,9 +10,11 @@
 #include "hosts_base/text.hpp"
 #include "hosts_paths/paths.hpp"
 #include "hosts_settings/settings.hpp"
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
 #include "hosts_update/check.hpp"
 #include "tarnwick/editor_shell.hpp"
+#include "tarnwick/helper_transport.hpp"
+#include "tarnwick/journal.hpp"
 #include "tarnwick/preview.hpp"
 
 namespace tarnwick {

@@ -15,6 +15,7 @@
 #include "hosts_update/check.hpp"
 #include "hosts_update/mine.hpp"
 #include "hosts_update/the_offer.hpp"
+#include "tarnwick/journal.hpp"
 #include "tarnwick/start.hpp"
 
 namespace tarnwick {

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "hosts_identity_macos/identity.hpp"
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
 #include "shell_fixture.hpp"
+#include "tarnwick/helper_transport.hpp"
 
 namespace tarnwick_tests {
 namespace {

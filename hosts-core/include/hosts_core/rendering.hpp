@@ -11,7 +11,9 @@
 
 #include "hosts_core/block.hpp"
 #include "hosts_core/entry_view.hpp"
+#include "hosts_core/escaping.hpp"
 #include "hosts_core/flat_index.hpp"
+#include "hosts_core/markup.hpp"
 
 namespace hosts_core::block {
 
@@ -85,5 +87,18 @@ class Rendering {
   bool plain_ = false;  // no block and no sets: the file stays as it was
   std::string out_;     // the new block
 };
+
+// Written here so that a caller's loop over its lines keeps them inline.
+inline void Rendering::set(std::string_view name) {
+  out_ += markup::set_header_prefix;
+  out_ += escaping::escape(name);
+  out_ += file_.newline;
+}
+
+inline void Rendering::line(std::string_view text, bool on) {
+  if (!on) out_ += markup::switched_off_prefix;
+  out_ += text;
+  out_ += file_.newline;
+}
 
 }  // namespace hosts_core::block

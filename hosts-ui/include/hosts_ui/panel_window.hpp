@@ -1,17 +1,22 @@
 #pragma once
 // The port through which the shell reaches the quick-access panel window:
 // one setter per property, one installer per callback, show and hide, and the
-// platform window behind it. The toolkit side implements it; tests use a
-// recording fake.
+// platform window behind it; then the helpers that copy a panel view into it,
+// field by field and in a fixed order. The toolkit side implements the port;
+// tests use a recording fake. UI thread only.
 
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "hosts_ui/panel.hpp"
 #include "hosts_ui/platform_window.hpp"
+#include "hosts_ui/report.hpp"
 
 namespace hosts_ui::window {
 
@@ -60,5 +65,24 @@ class PanelWindow {
 
 // Makes the panel window, not yet shown, or says why the toolkit could not.
 using MakePanel = std::function<std::expected<std::shared_ptr<PanelWindow>, PlatformError>()>;
+
+struct PanelStart {
+  std::optional<std::string> notice;  // shown in a notice box; "Keep open" cannot be pressed then
+  bool pinned = false;
+};
+
+// The text with every line break in it drawn as "\u21b5", so that a name
+// or a line from a hand-edited file stays on its one line.
+std::string on_one_line(std::string_view text);
+
+// The least height the panel asks for with this many rows, capped at 520.
+float panel_min_height(std::size_t rows);
+
+std::expected<std::shared_ptr<PanelWindow>, PlatformError> quick_access(const MakePanel& make,
+                                                                        const panel::Panel& panel,
+                                                                        const PanelStart& start);
+void fill(PanelWindow& window, const panel::Panel& panel);
+void show_report(PanelWindow& window, const std::optional<report::Report>& report);
+void dress_panel(PanelWindow& window, bool dark);
 
 }  // namespace hosts_ui::window

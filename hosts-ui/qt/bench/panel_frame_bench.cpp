@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hosts_ui/panel.hpp"
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
 #include "hosts_ui_qt/panel.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
 

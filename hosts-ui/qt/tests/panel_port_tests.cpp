@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "hosts_ui/panel.hpp"
+#include "hosts_ui/panel_window.hpp"
 #include "hosts_ui/report.hpp"
-#include "hosts_ui/window.hpp"
 #include "hosts_ui_qt/panel.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
 #include "hosts_ui_qt/toolkit.hpp"

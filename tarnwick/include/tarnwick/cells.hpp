@@ -6,14 +6,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <thread>
 #include <variant>
 #include <vector>
 
-#include "hosts_client/switching.hpp"
 #include "hosts_config/editing.hpp"
-#include "hosts_transport_macos/channel.hpp"
 #include "hosts_tray/placement.hpp"
 #include "hosts_ui/panel_window.hpp"
 #include "hosts_ui/settings.hpp"
@@ -32,31 +29,6 @@ using ConfigurationCell = std::shared_ptr<Configured>;
 
 // The configuration's sets in file order; none when the file was refused.
 std::vector<BlockSet> sets_of(const Configured& configured);
-
-// The application's one connection to the helper, as the client's transport.
-class OverChannel final : public hosts_client::Ask {
- public:
-  explicit OverChannel(hosts_transport_macos::channel::NamedCaller caller) : caller_(std::move(caller)) {}
-  std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t> request) override {
-    return caller_.ask(request);
-  }
-
- private:
-  hosts_transport_macos::channel::NamedCaller caller_;
-};
-
-// Where no helper may be reached: every request goes unanswered.
-class NoHelper final : public hosts_client::Ask {
- public:
-  std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t>) override { return std::nullopt; }
-};
-
-// The helper client's transport: the connection it was given.
-struct Channel {
-  std::shared_ptr<hosts_client::Ask> to;
-  std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t> request) { return to->ask(request); }
-};
-using Client = hosts_client::Switching<Channel>;
 
 // The panel cells, shared by the panel's window behaviour, its callbacks and
 // the observers.

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "tarnwick/arguments.hpp"
-#include "tarnwick/journal.hpp"
+#include "tarnwick/registration.hpp"
 
 namespace tarnwick {
 

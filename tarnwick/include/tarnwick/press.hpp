@@ -11,7 +11,8 @@
 #include "hosts_ui/panel.hpp"
 #include "hosts_ui/report.hpp"
 #include "tarnwick/cells.hpp"
-#include "tarnwick/journal.hpp"
+#include "tarnwick/helper_transport.hpp"
+#include "tarnwick/registration.hpp"
 
 namespace tarnwick {
 

@@ -15,6 +15,7 @@
 #include "hosts_settings/settings.hpp"
 #include "hosts_ui/settings_window.hpp"
 #include "tarnwick/cells.hpp"
+#include "tarnwick/helper_transport.hpp"
 #include "tarnwick/updates.hpp"
 
 namespace tarnwick {

@@ -18,7 +18,7 @@
 #include "hosts_update/install.hpp"
 #include "hosts_update/state.hpp"
 #include "tarnwick/cells.hpp"
-#include "tarnwick/journal.hpp"
+#include "tarnwick/registration.hpp"
 
 namespace tarnwick {
 

@@ -29,7 +29,7 @@
 #include "hosts_base/io.hpp"
 #include "hosts_core/switching.hpp"
 #include "hosts_paths/paths.hpp"
-#include "tarnwick/callbacks.hpp"
+#include "tarnwick/panel_callbacks.hpp"
 #include "tarnwick/start.hpp"
 #include "tarnwick_qt/platform.hpp"
 

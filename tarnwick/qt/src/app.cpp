@@ -13,6 +13,7 @@
 #include "tarnwick/journal.hpp"
 #include "tarnwick/modes.hpp"
 #include "tarnwick/only_one.hpp"
+#include "tarnwick/registration.hpp"
 #include "tarnwick/start.hpp"
 #include "tarnwick_qt/appearance.hpp"
 #include "tarnwick_qt/editor_opening.hpp"

@@ -12,6 +12,7 @@
 #include "hosts_transport_macos/channel.hpp"
 #include "hosts_ui_qt/panel.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
+#include "tarnwick/helper_transport.hpp"
 #include "tarnwick_qt/appearance.hpp"
 #include "tarnwick_qt/native_window.hpp"
 

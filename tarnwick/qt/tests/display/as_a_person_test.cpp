@@ -17,7 +17,7 @@
 #include "display/on_display.hpp"
 #include "hosts_tray/placement.hpp"
 #include "hosts_ui/ink.hpp"
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
 
 namespace tarnwick_display {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "hosts_client/switching.hpp"
 #include "hosts_ipc/codec.hpp"
-#include "tarnwick/journal.hpp"
+#include "tarnwick/registration.hpp"
 
 namespace tarnwick_testing {
 

@@ -1,4 +1,4 @@
-#include "quick_panel.hpp"
+#include "panel_port.hpp"
 
 #include "relay.hpp"
 

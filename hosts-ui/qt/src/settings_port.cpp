@@ -1,4 +1,4 @@
-#include "settings_window.hpp"
+#include "settings_port.hpp"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -1,8 +1,8 @@
-#include "tarnwick/callbacks.hpp"
+#include "tarnwick/panel_callbacks.hpp"
 
 #include <algorithm>
 
-#include "hosts_ui/window.hpp"
+#include "hosts_ui/panel_window.hpp"
 
 namespace tarnwick {
 
