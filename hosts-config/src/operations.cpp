@@ -6,6 +6,7 @@
 
 #include "hosts_base/stop.hpp"
 #include "hosts_config/configuration.hpp"
+#include "hosts_core/blank_line.hpp"
 #include "text.hpp"
 
 namespace hosts_config {
@@ -40,7 +41,7 @@ std::vector<BlockLine> valid_lines(const std::vector<BlockLine>& lines) {
 
 void ConfiguredSet::add_entry(std::string text) {
   text = valid_utf8(std::move(text));
-  const bool on = !is_blank(text);
+  const bool on = !hosts_core::block::is_blank(text);
   lines.push_back(BlockLine{std::move(text), on});
 }
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "editor_claims.hpp"
-#include "hosts_base/text.hpp"
+#include "hosts_core/blank_line.hpp"
 #include "hosts_core/line.hpp"
 
 namespace hosts_ui::editor {
@@ -62,10 +62,6 @@ std::optional<Conflict> as_if_on(std::vector<ConflictSet>& sets, std::size_t set
   return first_taking_part(conflicts, sets[set].name, position + 1);
 }
 
-bool is_blank(std::string_view text) {
-  return hosts_base::trim_white_space(text).empty();
-}
-
 std::string blank_trouble(bool on) {
   return on ? "switched on with nothing in it — this writes a blank line" : "";
 }
@@ -118,7 +114,7 @@ std::vector<EditorEntry> entries_of(const Configuration& configuration, std::siz
   for (std::size_t p = 0; p < lines.size(); ++p) {
     const BlockLine& line = lines[p];
     EditorEntry entry{line.text, "", line.on};
-    if (is_blank(line.text)) {
+    if (hosts_core::block::is_blank(line.text)) {
       entry.trouble = blank_trouble(line.on);
     } else if (auto classified = hosts_core::line::classify(line.text); !classified) {
       entry.trouble = std::move(classified.error().message);
@@ -226,7 +222,7 @@ std::optional<Conflict> collides_with(const Configuration& configuration, std::u
 
 std::string trouble_with(const Configuration& configuration, std::uint64_t id, std::size_t position,
                          const BlockLine& line) {
-  if (is_blank(line.text)) return blank_trouble(line.on);
+  if (hosts_core::block::is_blank(line.text)) return blank_trouble(line.on);
   if (auto classified = hosts_core::line::classify(line.text); !classified) {
     return std::move(classified.error().message);
   }

@@ -2,22 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "hosts_base/text.hpp"
+#include "hosts_core/blank_line.hpp"
 
 namespace hosts_ui::panel {
 
-namespace {
-
-bool blank(const hosts_core::block::BlockLine& line) {
-  // Every white-space character starts with a control byte, a space or a
-  // byte above ASCII, so a line that starts with any other ASCII character
-  // is not blank; the usual hosts line is decided without trimming.
-  const auto first = line.text.empty() ? 0 : static_cast<unsigned char>(line.text.front());
-  if (first > 0x20 && first < 0x7f) return false;
-  return hosts_base::trim_white_space(line.text).empty();
-}
-
-}  // namespace
+using hosts_core::block::is_blank;
 
 Panel Panel::of(std::span<const hosts_core::block::BlockSet> sets) {
   Panel panel;
@@ -36,7 +25,7 @@ std::size_t Panel::add_rows(std::vector<Row>& rows, std::string_view name,
   std::size_t counted = 0;
   std::size_t on = 0;
   for (const auto& line : lines) {
-    if (blank(line)) continue;
+    if (is_blank(line.text)) continue;
     ++counted;
     if (line.on) ++on;
   }
@@ -50,7 +39,7 @@ std::size_t Panel::add_rows(std::vector<Row>& rows, std::string_view name,
   // row still names its line's position in the set.
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const auto& line = lines[j];
-    if (blank(line)) continue;
+    if (is_blank(line.text)) continue;
     rows.push_back({.text = line.text, .detail = {}, .set = position, .entry = j, .kind = 1, .on = line.on});
   }
   return on;

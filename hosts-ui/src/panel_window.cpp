@@ -67,7 +67,7 @@ std::expected<std::shared_ptr<PanelWindow>, PlatformError> quick_access(const Ma
   if (!made) return made;
   PanelWindow& window = **made;
   fill(window, panel);
-  window.set_report_kind(-1);
+  window.set_report_kind(report::no_report);
   window.set_window_width(320.0f);
   window.set_pinned(start.pinned);
   window.set_pin_available(!start.notice);
@@ -88,7 +88,7 @@ void show_report(PanelWindow& window, const std::optional<report::Report>& repor
   // Without a report only the kind changes: the box hides, and the old
   // heading and lines stay behind it unseen.
   if (!report) {
-    window.set_report_kind(-1);
+    window.set_report_kind(report::no_report);
     return;
   }
   window.set_report_kind(static_cast<int>(report->kind));

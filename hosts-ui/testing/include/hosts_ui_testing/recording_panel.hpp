@@ -15,6 +15,7 @@
 
 #include "hosts_ui/panel_window.hpp"
 #include "hosts_ui/platform_window.hpp"
+#include "hosts_ui/report.hpp"
 
 namespace hosts_ui_testing {
 
@@ -75,7 +76,7 @@ class RecordingPanel final : public hosts_ui::window::PanelWindow {
   bool pinned = false;
   bool pin_available = true;
   std::string notice;
-  int report_kind = -1;
+  int report_kind = hosts_ui::report::no_report;
   std::string report_heading;
   std::vector<std::string> report_lines;
   float window_width = 0;
