@@ -6,6 +6,7 @@
 
 #include "hosts_base/stop.hpp"
 #include "hosts_config/configuration.hpp"
+#include "hosts_core/blank_line.hpp"
 #include "text.hpp"
 
 namespace hosts_config {
@@ -40,7 +41,7 @@ std::vector<BlockLine> valid_lines(const std::vector<BlockLine>& lines) {
 
 void ConfiguredSet::add_entry(std::string text) {
   text = valid_utf8(std::move(text));
-  const bool on = !is_blank(text);
+  const bool on = !hosts_core::block::is_blank(text);
   lines.push_back(BlockLine{std::move(text), on});
 }
 
@@ -85,11 +86,10 @@ std::uint64_t Configuration::add(std::string name) {
 }
 
 std::optional<Removed> Configuration::remove(std::uint64_t id) {
-  const auto found =
-      std::find_if(sets.begin(), sets.end(), [&](const ConfiguredSet& s) { return s.id == id; });
-  if (found == sets.end()) return std::nullopt;
-  Removed removed{std::move(*found), static_cast<std::size_t>(found - sets.begin())};
-  sets.erase(found);
+  const auto at = position_of(id);
+  if (!at) return std::nullopt;
+  Removed removed{std::move(sets[*at]), *at};
+  sets.erase(sets.begin() + static_cast<std::ptrdiff_t>(*at));
   return removed;
 }
 
@@ -123,11 +123,16 @@ bool Configuration::move_entry_between(std::uint64_t from, std::size_t line, std
   return true;
 }
 
-const ConfiguredSet* Configuration::by_id(std::uint64_t id) const {
-  for (const ConfiguredSet& set : sets) {
-    if (set.id == id) return &set;
+std::optional<std::size_t> Configuration::position_of(std::uint64_t id) const {
+  for (std::size_t at = 0; at < sets.size(); ++at) {
+    if (sets[at].id == id) return at;
   }
-  return nullptr;
+  return std::nullopt;
+}
+
+const ConfiguredSet* Configuration::by_id(std::uint64_t id) const {
+  const auto at = position_of(id);
+  return at ? &sets[*at] : nullptr;
 }
 
 ConfiguredSet* Configuration::by_id_mut(std::uint64_t id) {

@@ -9,6 +9,4 @@ std::string valid_utf8(std::string text) {
   return hosts_base::lossy_utf8(text);
 }
 
-bool is_blank(std::string_view text) { return hosts_base::trim_white_space(text).empty(); }
-
 }  // namespace hosts_config

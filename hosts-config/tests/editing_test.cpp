@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "hosts_config/configuration.hpp"
@@ -88,6 +90,21 @@ TEST(RenameAndLookup, ByIdentifierOnly) {
   EXPECT_EQ(configuration.by_id(7), nullptr);
   EXPECT_EQ(configuration.by_id_mut(0), nullptr);
   EXPECT_EQ(configuration.by_id(3), &configuration.sets[2]);
+}
+
+TEST(RenameAndLookup, APositionFollowsTheSetWhereverItMoves) {
+  Configuration configuration = three();
+  const struct {
+    std::uint64_t id;
+    std::optional<std::size_t> at;
+  } before[] = {{1, 0}, {2, 1}, {3, 2}, {0, std::nullopt}, {7, std::nullopt}};
+  for (const auto& c : before) EXPECT_EQ(configuration.position_of(c.id), c.at) << c.id;
+  ASSERT_TRUE(configuration.move_set_to(0, 2));
+  EXPECT_EQ(configuration.position_of(1), 2u);
+  EXPECT_EQ(configuration.position_of(2), 0u);
+  // Two sets that share an identifier: the first one is meant.
+  const Configuration twice = Configuration::of({ConfiguredSet{"x", {}, 5}, ConfiguredSet{"y", {}, 5}});
+  EXPECT_EQ(twice.position_of(5), 0u);
 }
 
 TEST(MoveSetTo, EveryEdge) {
@@ -208,6 +225,22 @@ TEST(Editing, HeldWritesToTheSetsFile) {
   EXPECT_EQ(editing.file, hosts_paths::configuration_file());
   EXPECT_FALSE(editing.unsaved);
   EXPECT_EQ(editing.configuration, three());
+}
+
+TEST(Editing, AChangeWaitsFromBeforeItIsMadeEvenWhenItFindsNothing) {
+  hosts_testing::TempHome home;
+  Editing editing = Editing::held(three());
+  EXPECT_FALSE(editing.change([](Configuration& sets) { return sets.rename(7, "gone"); }));
+  EXPECT_TRUE(editing.unsaved);
+  EXPECT_FALSE(fs::exists(editing.file));
+  EXPECT_TRUE(editing.settle());
+  EXPECT_EQ(hosts_testing::read_file(editing.file), three().render()) << "written out unchanged";
+
+  EXPECT_TRUE(editing.change([](Configuration& sets) { return sets.rename(2, "renamed"); }));
+  EXPECT_TRUE(editing.unsaved);
+  EXPECT_TRUE(editing.settle());
+  EXPECT_FALSE(editing.unsaved);
+  EXPECT_EQ(Configuration::read_from(editing.file)->by_id(2)->name, "renamed");
 }
 
 TEST(Editing, SettleTriesAgainAfterAFailedWrite) {

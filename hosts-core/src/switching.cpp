@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hosts_base/text.hpp"
+#include "hosts_core/blank_line.hpp"
 
 namespace hosts_core::switching {
 
@@ -12,7 +12,7 @@ bool in_force(const block::BlockSet& set) {
 
 void switch_over(block::BlockSet& set) {
   const bool any_on = in_force(set);
-  for (auto& line : set.lines) line.on = !any_on && !hosts_base::trim_white_space(line.text).empty();
+  for (auto& line : set.lines) line.on = !any_on && !block::is_blank(line.text);
 }
 
 void flip(block::BlockSet& set, std::size_t line) {

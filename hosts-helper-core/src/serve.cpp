@@ -49,12 +49,8 @@ void journal_refusal(Shared& shared, std::string_view text) {
   journal(shared.paths, text);
 }
 
-// Octets of an encoded refusal: the header, the count, and per issue its two
-// numbers, the reason's length and the reason.
-constexpr std::size_t refusal_head_octets = 3 + 4;
-std::size_t issue_octets(const hosts_ipc::Issue& issue) {
-  return 12 + issue.reason.size();
-}
+using hosts_ipc::issue_octets;
+using hosts_ipc::refusal_head_octets;
 
 // The whole target. Opened without blocking and read only when it is a
 // regular file, so a FIFO or a device put in its place cannot hold the lock.

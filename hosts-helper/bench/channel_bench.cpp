@@ -62,9 +62,11 @@ const auto small_applies = alternating_applies(200);
 const auto large_applies = alternating_applies(1'048'576);
 const hosts_ipc::Bytes flush_request = hosts_ipc::encode_request(hosts_ipc::FlushNameCache{});
 
-serve::IdentityCheck admit_everyone() {
-  return [](const serve::AuditToken&) {
-    return serve::SignatureVerdict{hosts_identity_macos::signature::Satisfied{}};
+serve::ConnectionCheck admit_everyone() {
+  return [] {
+    return [](const serve::AuditToken&) {
+      return serve::SignatureVerdict{hosts_identity_macos::signature::Satisfied{}};
+    };
   };
 }
 
@@ -129,7 +131,7 @@ void straight_to_the_road(benchmark::State& state,
   static hosts_testing::TempDir folder;
   static serve::Shared shared(paths_in(folder.path()));
   static MacPlatform platform = bench_platform(folder.path());
-  const auto check = admit_everyone();
+  const serve::IdentityCheck check = admit_everyone()();
   const serve::AuditToken token{.pid = ::getpid(), .uid = ::getuid(), .gid = ::getgid(), .pidfd = 0};
   std::size_t i = 0;
   for (auto _ : state) {

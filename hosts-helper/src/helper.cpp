@@ -42,13 +42,15 @@ class InFlight {
 }  // namespace
 
 channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> shared,
-                                                 serve::IdentityCheck check,
+                                                 serve::ConnectionCheck check_for_connection,
                                                  hosts_helper_core::write::Platform& platform) {
-  return [shared = std::move(shared), check = std::move(check),
+  return [shared = std::move(shared), check_for_connection = std::move(check_for_connection),
           &platform](channel::PeerConnection& peer) -> channel::NamedListener::EventHandler {
     // A process in a namespace of its own may forge the sender of what it
     // sends: refused before anything it sent is read.
     if (!serve::admit(*shared, peer.process(), hosts_identity_macos::signature::check_namespaces)) return {};
+    // This connection's own: what it keeps of the caller serves no other.
+    const serve::IdentityCheck check = check_for_connection();
     // The caller is checked as soon as a message's header is in, so that the
     // body of a caller who is refused is never kept.
     peer.set_screen([shared, check](const std::optional<serve::AuditToken>& token) {
@@ -112,8 +114,13 @@ int main() {
   prepare_process();
   auto shared = std::make_shared<serve::Shared>(hosts_helper_core::write::Paths::system());
   static hosts_privsep_macos::platform::MacPlatform platform(true);
-  serve::IdentityCheck check = [](const serve::AuditToken& token) {
-    return hosts_identity_macos::signature::check_caller(token);
+  // Each connection keeps the digests of its caller's bundle from one
+  // message to the next; its first message has the bundle hashed in full.
+  serve::ConnectionCheck check = [] {
+    return [kept = std::make_shared<hosts_identity_macos::signature::KeptDigests>()](
+               const serve::AuditToken& token) {
+      return hosts_identity_macos::signature::check_caller(token, *kept);
+    };
   };
   auto listener = channel::NamedListener::listen(hosts_identity_macos::identity::helper_label,
                                                  peer_handler(std::move(shared), std::move(check), platform));

@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 #include <chrono>
@@ -49,6 +51,15 @@ std::vector<std::string> journal_texts(const fs::path& file) {
   return texts;
 }
 
+// The lines of a file another process is still writing, each ended.
+std::vector<std::string> whole_lines(const fs::path& file) {
+  std::vector<std::string> lines;
+  const std::string text = fs::exists(file) ? read_file(file) : "";
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
 std::string render(const std::vector<hosts_core::block::BlockSet>& sets) {
   return hosts_core::block::ManagedFile::read(std::string_view(original))->render(sets);
 }
@@ -61,8 +72,12 @@ class OverTheSocket : public ::testing::Test {
     fs::create_directories(paths.target.parent_path());
     write_file(paths.target, original);
     auto shared = std::make_shared<serve::Shared>(paths);
-    serve::IdentityCheck check = [anchor = signer.anchor_public](const serve::AuditToken& token) {
-      return hosts_identity_macos::signature::check_caller_with_anchor(anchor, token);
+    // As the daemon checks: each connection with what it keeps of its caller.
+    serve::ConnectionCheck check = [anchor = signer.anchor_public] {
+      return [anchor, kept = std::make_shared<hosts_identity_macos::signature::KeptDigests>()](
+                 const serve::AuditToken& token) {
+        return hosts_identity_macos::signature::check_caller_with_anchor(anchor, token, *kept);
+      };
     };
     auto listening = hosts_transport_macos::channel::NamedListener::listen_at(
         socket, hosts_helper::peer_handler(std::move(shared), std::move(check), platform));
@@ -165,6 +180,40 @@ TEST_F(OverTheSocket, AProcessForkedAfterConnectingCannotWriteOnItsParentsConnec
   EXPECT_EQ(ran.output, "parent Applied\nchild empty\n");
   EXPECT_EQ(journal(), (std::vector<std::string>{"dropped the name caches",
                                                  "refused to serve: the caller could not be identified"}));
+}
+
+TEST_F(OverTheSocket, EachMessageOfAConnectionFindsItsCallersBundleAsSealed) {
+  const fs::path client = sealed_client();
+  const fs::path bundle = client.parent_path().parent_path().parent_path();
+  const fs::path notes = bundle / "Contents/Resources/notes.txt";
+  // Left alone long enough for the connection to keep what it hashed.
+  wait_until_settled(bundle);
+  const fs::path said = dir / "said";
+  Running paced(client, {socket.string(), "paced", said.string()});
+  std::size_t asked = 0;
+  const auto flush = [&] {
+    paced.say("flush\n");
+    ++asked;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::vector<std::string> lines;
+    while (lines.size() < asked && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      lines = whole_lines(said);
+    }
+    return lines.size() < asked ? std::string("no outcome") : lines.back();
+  };
+  EXPECT_EQ(flush(), "Applied");
+  EXPECT_EQ(flush(), "Applied");
+  // Touched between two messages: hashed again, and still as sealed.
+  ASSERT_EQ(::utimensat(AT_FDCWD, notes.c_str(), nullptr, 0), 0);
+  EXPECT_EQ(flush(), "Applied");
+  // Altered between two messages: refused, and the connection ends.
+  flip_octet(notes, 0);
+  EXPECT_EQ(flush(), "empty");
+  const std::string dropped = "dropped the name caches";
+  EXPECT_EQ(journal(), (std::vector<std::string>{
+                           dropped, dropped, dropped,
+                           fmt::format("refused to serve: NotOurProgram({})", status::contents_altered)}));
 }
 
 TEST_F(OverTheSocket, TwentyClientsAlternatingTwoSetsLeaveOneWholeRender) {

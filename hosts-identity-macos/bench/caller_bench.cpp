@@ -109,8 +109,33 @@ void BM_CallerCheckOfTheBundledTool(benchmark::State& state) {
 void BM_ToolRequirementAloneOfTheBundledTool(benchmark::State& state) {
   caller_check_of_the_bundled_tool<false>(state);
 }
+// A later message on the connection of the first: the check with what the
+// connection kept, which hashes nothing that is unchanged since.
+void BM_LaterMessageOfOneConnection(benchmark::State& state) {
+  BlockedTool tool;
+  const AuditToken token = tool.token();
+  KeptDigests kept;
+  const SignatureVerdict first = check_caller_with_anchor(built_in_anchor(), token, kept);
+  if (!std::holds_alternative<Satisfied>(first)) {
+    state.SkipWithError(("the bundled tool was refused: " + debug(first)).c_str());
+    return;
+  }
+  if (kept.files.empty()) {
+    state.SkipWithError("nothing was kept: the bundle changed too short a time ago");
+    return;
+  }
+  for (auto _ : state) {
+    const SignatureVerdict verdict = check_caller_with_anchor(built_in_anchor(), token, kept);
+    if (!std::holds_alternative<Satisfied>(verdict) || kept.files.empty()) {
+      state.SkipWithError(("the later message was refused or kept nothing: " + debug(verdict)).c_str());
+      break;
+    }
+  }
+  state.counters["kept_files"] = static_cast<double>(kept.files.size());
+}
 BENCHMARK(BM_CallerCheckOfTheBundledTool)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ToolRequirementAloneOfTheBundledTool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaterMessageOfOneConnection)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -53,13 +53,33 @@ SignatureVerdict check_with_anchor(const code_signing::PublicKey& anchor, const 
   return validity(code_signing::check_guest(*guest, *parsed, anchor));
 }
 
-SignatureVerdict check_caller_with_anchor(const code_signing::PublicKey& anchor, const AuditToken& token) {
+namespace {
+
+SignatureVerdict check_caller_keeping(const code_signing::PublicKey& anchor, const AuditToken& token,
+                                      KeptDigests* kept) {
   auto guest = code_signing::guest_of(token);
-  if (!guest) return NoSuchCode{guest.error()};
+  if (!guest) {
+    if (kept != nullptr) kept->files.clear();
+    return NoSuchCode{guest.error()};
+  }
   // One look at the process and its bundle serves both requirements.
   const auto& either = caller_requirements();
-  if (!either) return RequirementUnreadable{code_signing::status::requirement_unreadable};
-  return validity(code_signing::check_guest(*guest, *either, anchor));
+  if (!either) {
+    if (kept != nullptr) kept->files.clear();
+    return RequirementUnreadable{code_signing::status::requirement_unreadable};
+  }
+  return validity(code_signing::check_guest(*guest, *either, anchor, kept));
+}
+
+}  // namespace
+
+SignatureVerdict check_caller_with_anchor(const code_signing::PublicKey& anchor, const AuditToken& token) {
+  return check_caller_keeping(anchor, token, nullptr);
+}
+
+SignatureVerdict check_caller_with_anchor(const code_signing::PublicKey& anchor, const AuditToken& token,
+                                          KeptDigests& kept) {
+  return check_caller_keeping(anchor, token, &kept);
 }
 
 SignatureVerdict check_namespaces(const AuditToken& token) {
@@ -86,6 +106,10 @@ SignatureVerdict check(const AuditToken& token, std::string_view requirement) {
 
 SignatureVerdict check_caller(const AuditToken& token) {
   return check_caller_with_anchor(built_in_anchor(), token);
+}
+
+SignatureVerdict check_caller(const AuditToken& token, KeptDigests& kept) {
+  return check_caller_with_anchor(built_in_anchor(), token, kept);
 }
 
 SignatureVerdict check_package(const std::filesystem::path& bundle, std::string_view requirement) {

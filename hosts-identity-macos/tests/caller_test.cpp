@@ -1,9 +1,15 @@
 // The caller check against real processes run from bundles made and sealed
 // here, with an anchor of the test's own.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -202,6 +208,160 @@ TEST_F(CallerCheck, AnUnreadableRequirementIsSaidSo) {
   EXPECT_EQ(
       check_with_anchor(signer.anchor_public, app.token(), "identifier \"com.example.Tarnwick\" or true"),
       SignatureVerdict(RequirementUnreadable{status::requirement_unreadable}));
+}
+
+// The checks of one connection's messages, with what the connection keeps
+// from one to the next.
+class KeptCheck : public CallerCheck {
+ protected:
+  SignatureVerdict kept_check(const AuditToken& token) {
+    return check_caller_with_anchor(signer.anchor_public, token, kept);
+  }
+  SignatureVerdict full_check(const AuditToken& token) const {
+    return check_caller_with_anchor(signer.anchor_public, token);
+  }
+  // The kept digest of a file, found by the file it stands for.
+  code_signing::KeptFile* kept_of(const fs::path& file) {
+    struct stat seen {};
+    if (::stat(file.c_str(), &seen) != 0) return nullptr;
+    for (auto& one : kept.files)
+      if (one.inode == seen.st_ino && one.device == seen.st_dev) return &one;
+    return nullptr;
+  }
+  // As if the file had changed without anything on disk showing it.
+  void spoil(code_signing::KeptFile* file) {
+    ASSERT_NE(file, nullptr);
+    file->digest[0] ^= 1;
+  }
+
+  KeptDigests kept;
+};
+
+TEST_F(KeptCheck, AKeptDigestStandsForItsFileOnlyWhileTheFileIsUnchanged) {
+  const fs::path bundle = sealed("Tarnwick.app");
+  const fs::path notes = bundle / "Contents/Resources/notes.txt";
+  const fs::path program = bundle / "Contents/MacOS/Tarnwick";
+  wait_until_settled(bundle);
+  Running app(program);
+  ASSERT_EQ(kept_check(app.token()), SignatureVerdict(Satisfied{}));
+  // What the check compares with the seal for an unchanged file is the kept
+  // digest, which a spoiled one shows.
+  spoil(kept_of(program));
+  EXPECT_EQ(kept_check(app.token()), SignatureVerdict(NotOurProgram{status::contents_altered}));
+  EXPECT_TRUE(kept.files.empty()) << "a check that did not pass keeps nothing";
+
+  ASSERT_EQ(kept_check(app.token()), SignatureVerdict(Satisfied{}));
+  spoil(kept_of(notes));
+  // Touched: its change time moves on, so it is hashed again, and it is not
+  // kept until it has been left alone for a while.
+  ASSERT_EQ(::utimensat(AT_FDCWD, notes.c_str(), nullptr, 0), 0);
+  EXPECT_EQ(kept_check(app.token()), SignatureVerdict(Satisfied{}));
+  EXPECT_EQ(kept_of(notes), nullptr);
+  EXPECT_NE(kept_of(program), nullptr);
+}
+
+TEST_F(KeptCheck, WhatChangedAfterAKeptCheckIsJudgedAsAFullCheckJudgesIt) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& bundle)> change;
+    bool admitted;
+  };
+  const auto replace_with = [](const fs::path& file, const std::function<void(const fs::path&)>& edit) {
+    const fs::path copy = file.string() + ".new";
+    fs::copy_file(file, copy);
+    edit(copy);
+    fs::rename(copy, file);
+  };
+  const Case cases[] = {
+      {"a sealed file altered in place",
+       [](const fs::path& bundle) { flip_octet(bundle / "Contents/Resources/notes.txt", 0); }, false},
+      {"a sealed file replaced by an altered copy",
+       [&](const fs::path& bundle) {
+         replace_with(bundle / "Contents/Resources/notes.txt",
+                      [](const fs::path& copy) { flip_octet(copy, 0); });
+       },
+       false},
+      {"a sealed file replaced by an equal copy",
+       [&](const fs::path& bundle) {
+         replace_with(bundle / "Contents/Resources/notes.txt", [](const fs::path&) {});
+       },
+       true},
+      {"a sealed file touched",
+       [](const fs::path& bundle) {
+         ::utimensat(AT_FDCWD, (bundle / "Contents/Resources/notes.txt").c_str(), nullptr, 0);
+       },
+       true},
+      {"a file added",
+       [](const fs::path& bundle) { hosts_testing::write_file(bundle / "Contents/Resources/more.txt", "x"); },
+       false},
+      {"the running program's file replaced by an altered copy",
+       [&](const fs::path& bundle) {
+         replace_with(bundle / "Contents/MacOS/Tarnwick", [](const fs::path& copy) { flip_octet(copy, -1); });
+       },
+       false},
+  };
+  std::vector<fs::path> bundles;
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    bundles.push_back(sealed("T" + std::to_string(i) + ".app"));
+  for (const fs::path& bundle : bundles) wait_until_settled(bundle);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    kept = {};
+    Running app(bundles[i] / "Contents/MacOS/Tarnwick");
+    ASSERT_EQ(kept_check(app.token()), SignatureVerdict(Satisfied{}));
+    ASSERT_FALSE(kept.files.empty());
+    cases[i].change(bundles[i]);
+    const SignatureVerdict after = kept_check(app.token());
+    EXPECT_EQ(after, full_check(app.token()));
+    EXPECT_EQ(std::holds_alternative<Satisfied>(after), cases[i].admitted) << debug(after);
+  }
+}
+
+TEST_F(KeptCheck, WhatWasKeptServesNoOtherPinNorAnotherProcess) {
+  const fs::path bundle = sealed("Tarnwick.app");
+  const fs::path program = bundle / "Contents/MacOS/Tarnwick";
+  wait_until_settled(bundle);
+  Running app(program);
+  ASSERT_EQ(kept_check(app.token()), SignatureVerdict(Satisfied{}));
+  spoil(kept_of(program));
+  // The same process pinned anew, as a second connection of it pins it.
+  AuditToken again = app.token();
+  again.pidfd = static_cast<int>(::syscall(SYS_pidfd_open, app.pid(), 0));
+  again.image = ::open(("/proc/" + std::to_string(app.pid()) + "/auxv").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(again.pidfd, 0);
+  ASSERT_GE(again.image, 0);
+  EXPECT_EQ(kept_check(again), SignatureVerdict(Satisfied{}));
+  spoil(kept_of(program));
+  Running other(program);
+  EXPECT_EQ(kept_check(other.token()), SignatureVerdict(Satisfied{}));
+  ::close(again.pidfd);
+  ::close(again.image);
+}
+
+TEST_F(KeptCheck, AProcessThatRanItsProgramAnewIsRefusedWhateverWasKept) {
+  const fs::path bundle = sealed("Tarnwick.app");
+  wait_until_settled(bundle);
+  Running app(bundle / "Contents/MacOS/Tarnwick");
+  ASSERT_EQ(kept_check(app.token()), SignatureVerdict(Satisfied{}));
+  app.say("x");
+  // Once the new program runs, the pinned image no longer reads as its own.
+  const auto read_whole = [](int fd) {
+    std::string text(4096, '\0');
+    const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+  };
+  const std::string auxv = "/proc/" + std::to_string(app.pid()) + "/auxv";
+  for (;;) {
+    const int now = ::open(auxv.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(now, 0);
+    const std::string current = read_whole(now);
+    ::close(now);
+    if (!current.empty() && current != read_whole(app.token().image)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(kept_check(app.token()), SignatureVerdict(NoSuchCode{status::replaced_since_pinned}));
+  EXPECT_TRUE(kept.files.empty());
 }
 
 TEST(BuiltInAnchor, IsTheBuildsAnchor) {

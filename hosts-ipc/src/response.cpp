@@ -59,8 +59,8 @@ Bytes encode_response(const Response& response) {
     writer.header(kind_of(response));
     return writer.take();
   }
-  std::size_t size = 3 + 4;
-  for (const auto& issue : refused->issues) size += 12 + issue.reason.size();
+  std::size_t size = refusal_head_octets;
+  for (const auto& issue : refused->issues) size += issue_octets(issue);
   writer.reserve(size);
   writer.header(refused_kind);
   writer.count(refused->issues.size());

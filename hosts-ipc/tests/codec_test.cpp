@@ -57,6 +57,19 @@ TEST(ResponseCodec, WorkedBytes) {
   }
 }
 
+TEST(ResponseCodec, RefusalSizesAreTheEncodedOctets) {
+  const std::vector<Refused> cases = {
+      Refused{},
+      Refused{{Issue{0, 0, ""}}},
+      Refused{{Issue{1, 3, "the line is not an entry"}, Issue{67'108'864, 2, "é\u3000"}}},
+  };
+  for (const auto& refused : cases) {
+    std::size_t octets = refusal_head_octets;
+    for (const auto& issue : refused.issues) octets += issue_octets(issue);
+    EXPECT_EQ(encode_response(refused).size(), octets) << refused.issues.size() << " issues";
+  }
+}
+
 struct Refusal {
   const char* bytes;
   DecodeError error;

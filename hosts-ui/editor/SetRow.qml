@@ -13,6 +13,7 @@ Rectangle {
     required property int index
     required property string summary
     required property string name
+    required property string label
     required property int set_id
     required property bool chosen
 
@@ -59,7 +60,7 @@ Rectangle {
         Text {
             objectName: "set_name"
             width: parent.width
-            text: row.name === "" ? "Unnamed set" : row.name
+            text: row.label
             textFormat: Text.PlainText
             font.pixelSize: 13
             maximumLineCount: 1

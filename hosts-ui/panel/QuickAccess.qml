@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Tarnwick.Ink 1.0
+import Tarnwick.Codes 1.0
 
 Window {
     id: panel
@@ -12,7 +13,7 @@ Window {
     property bool pinned: false
     property bool pin_available: true
     property string notice: ""
-    property int report_kind: -1
+    property int report_kind: ReportKind.NoReport
     property string report_heading: ""
     property var report_lines: []
     property real window_width: 0
@@ -146,7 +147,7 @@ Window {
             Layout.minimumHeight: panel.report_height
             Layout.maximumHeight: panel.report_height
             Layout.preferredHeight: panel.report_height
-            active: panel.report_kind >= 0
+            active: panel.report_kind > ReportKind.NoReport
             visible: active
             sourceComponent: ReportBox {
                 width: panel.width

@@ -2,28 +2,29 @@
 // Taller than the room the panel gives it, its text scrolls inside it.
 import QtQuick
 import Tarnwick.Ink 1.0
+import Tarnwick.Codes 1.0
 
 Rectangle {
     id: box
 
     required property Ink ink
-    property int kind: 0
+    property int kind: ReportKind.Applied
     property string heading: ""
     property var lines: []
 
     implicitHeight: column.implicitHeight
-    color: kind === 0 ? ink.success_tint
-         : kind === 2 ? ink.danger_tint
-         : kind === 3 || kind === 4 ? ink.caution_tint
+    color: kind === ReportKind.Applied ? ink.success_tint
+         : kind === ReportKind.Refused ? ink.danger_tint
+         : kind === ReportKind.Unsure || kind === ReportKind.OlderHelper ? ink.caution_tint
          : ink.fill_light
 
     Rectangle {
         objectName: "strip"
         width: 3
         height: box.height
-        color: box.kind === 0 ? box.ink.success_strong
-             : box.kind === 2 ? box.ink.danger_strong
-             : box.kind === 3 || box.kind === 4 ? box.ink.caution_strong
+        color: box.kind === ReportKind.Applied ? box.ink.success_strong
+             : box.kind === ReportKind.Refused ? box.ink.danger_strong
+             : box.kind === ReportKind.Unsure || box.kind === ReportKind.OlderHelper ? box.ink.caution_strong
              : box.ink.neutral_strong
     }
 
@@ -56,9 +57,9 @@ Rectangle {
                 horizontalAlignment: Text.AlignLeft
                 font.pixelSize: 11
                 font.weight: 600
-                color: box.kind === 0 ? box.ink.success_text
-                     : box.kind === 2 ? box.ink.danger_text
-                     : box.kind === 3 || box.kind === 4 ? box.ink.caution_text
+                color: box.kind === ReportKind.Applied ? box.ink.success_text
+                     : box.kind === ReportKind.Refused ? box.ink.danger_text
+                     : box.kind === ReportKind.Unsure || box.kind === ReportKind.OlderHelper ? box.ink.caution_text
                      : box.ink.text_soft
             }
 

@@ -3,12 +3,13 @@
 // says what the removal did. Only the stage that is set shows.
 import QtQuick
 import Tarnwick.Ink 1.0
+import Tarnwick.Codes 1.0
 
 Column {
     id: section
 
     required property Ink ink
-    property int removal_stage: 0
+    property int removal_stage: RemovalStage.NotAsked
     property string removal_caveat: ""
     property string removal_said: ""
 
@@ -32,7 +33,7 @@ Column {
 
     Item {
         objectName: "stage_not_asked"
-        visible: section.removal_stage === 0
+        visible: section.removal_stage === RemovalStage.NotAsked
         width: section.width
         height: 26
 
@@ -69,7 +70,7 @@ Column {
 
     Column {
         objectName: "stage_asked"
-        visible: section.removal_stage === 1
+        visible: section.removal_stage === RemovalStage.Asked
         width: section.width
         spacing: 6
 
@@ -134,7 +135,7 @@ Column {
 
     Text {
         objectName: "removal_said"
-        visible: section.removal_stage === 2
+        visible: section.removal_stage === RemovalStage.Said
         width: section.width
         text: section.removal_said
         font.family: "Menlo"

@@ -3,6 +3,7 @@
 // switches move only when the shell sets what they show.
 import QtQuick
 import Tarnwick.Ink 1.0
+import Tarnwick.Codes 1.0
 
 Window {
     id: settings
@@ -20,7 +21,7 @@ Window {
     property bool command_line_offered: true
     property string command_line_said: ""
     property var places: []
-    property int removal_stage: 0
+    property int removal_stage: RemovalStage.NotAsked
     property string removal_caveat: ""
     property string removal_said: ""
     property real window_height: 0

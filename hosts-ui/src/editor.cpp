@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "editor_claims.hpp"
-#include "hosts_base/text.hpp"
+#include "hosts_core/blank_line.hpp"
 #include "hosts_core/line.hpp"
 
 namespace hosts_ui::editor {
@@ -42,13 +42,6 @@ std::vector<ConflictSet> switched_on(const Configuration& configuration) {
   return sets;
 }
 
-std::optional<std::size_t> position_of(const Configuration& configuration, std::uint64_t id) {
-  for (std::size_t i = 0; i < configuration.sets.size(); ++i) {
-    if (configuration.sets[i].id == id) return i;
-  }
-  return std::nullopt;
-}
-
 std::optional<Conflict> first_taking_part(const std::vector<Conflict>& conflicts, std::string_view set,
                                           std::size_t line_number) {
   for (const auto& conflict : conflicts) {
@@ -67,10 +60,6 @@ std::optional<Conflict> as_if_on(std::vector<ConflictSet>& sets, std::size_t set
   const auto conflicts = hosts_core::conflict::detect(sets);
   line.on = was;
   return first_taking_part(conflicts, sets[set].name, position + 1);
-}
-
-bool is_blank(std::string_view text) {
-  return hosts_base::trim_white_space(text).empty();
 }
 
 std::string blank_trouble(bool on) {
@@ -125,7 +114,7 @@ std::vector<EditorEntry> entries_of(const Configuration& configuration, std::siz
   for (std::size_t p = 0; p < lines.size(); ++p) {
     const BlockLine& line = lines[p];
     EditorEntry entry{line.text, "", line.on};
-    if (is_blank(line.text)) {
+    if (hosts_core::block::is_blank(line.text)) {
       entry.trouble = blank_trouble(line.on);
     } else if (auto classified = hosts_core::line::classify(line.text); !classified) {
       entry.trouble = std::move(classified.error().message);
@@ -178,7 +167,7 @@ std::vector<std::string> sentences(const Configuration& configuration,
 EditorView EditorView::of(const Configuration& configuration, std::optional<std::uint64_t> chosen) {
   EditorView view;
   std::optional<std::size_t> at;
-  if (chosen) at = position_of(configuration, *chosen);
+  if (chosen) at = configuration.position_of(*chosen);
   if (at) view.chosen = chosen;
 
   view.sets.reserve(configuration.sets.size());
@@ -215,13 +204,17 @@ EditorView EditorView::with_undo(EditorView view, const std::optional<std::strin
   return view;
 }
 
+std::string set_label(const std::string& name) {
+  return name.empty() ? std::string("Unnamed set") : name;
+}
+
 std::vector<std::string> conflicts_in(const Configuration& configuration) {
   return sentences(configuration, hosts_core::conflict::detect(switched_on(configuration)));
 }
 
 std::optional<Conflict> collides_with(const Configuration& configuration, std::uint64_t id,
                                       std::size_t position) {
-  const auto at = position_of(configuration, id);
+  const auto at = configuration.position_of(id);
   if (!at || position >= configuration.sets[*at].lines.size()) return std::nullopt;
   auto sets = conflict_sets(configuration);
   return as_if_on(sets, *at, position);
@@ -229,7 +222,7 @@ std::optional<Conflict> collides_with(const Configuration& configuration, std::u
 
 std::string trouble_with(const Configuration& configuration, std::uint64_t id, std::size_t position,
                          const BlockLine& line) {
-  if (is_blank(line.text)) return blank_trouble(line.on);
+  if (hosts_core::block::is_blank(line.text)) return blank_trouble(line.on);
   if (auto classified = hosts_core::line::classify(line.text); !classified) {
     return std::move(classified.error().message);
   }

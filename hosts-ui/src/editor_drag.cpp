@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosts_ui/editor.hpp"
+
 namespace hosts_ui::window {
 
 namespace {
@@ -48,8 +50,7 @@ void begin_drag(EditorDrag& drag, int index, bool is_set, double x, double y,
   drag.ghost_y = y;
   const auto at = static_cast<std::size_t>(index);
   if (is_set) {
-    const std::string name = index >= 0 && at < sets.size() ? sets[at].name : "";
-    drag.ghost_label = name.empty() ? "Unnamed set" : name;
+    drag.ghost_label = editor::set_label(index >= 0 && at < sets.size() ? sets[at].name : std::string());
   } else {
     drag.ghost_label = index >= 0 && at < entries.size() ? entries[at].text : "";
   }

@@ -11,7 +11,12 @@ namespace {
 constexpr std::uint64_t id_limit = std::uint64_t{1} << 31;
 
 int window_id(std::uint64_t id) {
-  return id < id_limit ? static_cast<int>(id) : -1;
+  return id < id_limit ? static_cast<int>(id) : no_set_id;
+}
+
+// The news of a refusal or of an unsure answer is drawn as trouble.
+bool is_trouble(report::ReportKind kind) {
+  return kind == report::ReportKind::Refused || kind == report::ReportKind::Unsure;
 }
 
 std::vector<EditorSetRow> set_rows(const editor::EditorView& view) {
@@ -42,7 +47,7 @@ void show_editing(EditorWindow& window, const editor::EditorView& view) {
   window.set_sets(set_rows(view));
   window.set_entries(entry_rows(view));
   window.set_conflicts(view.conflicts);
-  window.set_chosen(view.chosen ? window_id(*view.chosen) : -1);
+  window.set_chosen(view.chosen ? window_id(*view.chosen) : no_set_id);
   window.set_chosen_name(view.chosen_name);
   window.set_refusal(view.refusal);
   window.set_undo_note(view.undo_note);
@@ -64,8 +69,7 @@ void show_editor_news(EditorWindow& window, const std::optional<report::Report>&
     news += report::written(complaint);
   }
   window.set_news(std::move(news));
-  // Refused (2) and Unsure (3) are the two kinds that are trouble.
-  window.set_news_is_trouble((static_cast<unsigned>(report->kind) & 6u) == 2u);
+  window.set_news_is_trouble(is_trouble(report->kind));
 }
 
 void dress_editor(EditorWindow& window, bool dark) {

@@ -2,22 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "hosts_base/text.hpp"
+#include "hosts_core/blank_line.hpp"
 
 namespace hosts_ui::panel {
 
-namespace {
-
-bool blank(const hosts_core::block::BlockLine& line) {
-  // Every white-space character starts with a control byte, a space or a
-  // byte above ASCII, so a line that starts with any other ASCII character
-  // is not blank; the usual hosts line is decided without trimming.
-  const auto first = line.text.empty() ? 0 : static_cast<unsigned char>(line.text.front());
-  if (first > 0x20 && first < 0x7f) return false;
-  return hosts_base::trim_white_space(line.text).empty();
-}
-
-}  // namespace
+using hosts_core::block::is_blank;
 
 Panel Panel::of(std::span<const hosts_core::block::BlockSet> sets) {
   Panel panel;
@@ -25,32 +14,39 @@ Panel Panel::of(std::span<const hosts_core::block::BlockSet> sets) {
   for (const auto& set : sets) most_rows += set.lines.size();
   panel.rows.reserve(most_rows);
   std::size_t in_force = 0;
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    const auto& set = sets[i];
-    std::size_t lines = 0;
-    std::size_t on = 0;
-    for (const auto& line : set.lines) {
-      if (blank(line)) continue;
-      ++lines;
-      if (line.on) ++on;
-    }
-    in_force += on;
-    panel.rows.push_back({.text = set.name,
-                          .detail = fmt::format("{} of {}", on, lines),
-                          .set = i,
-                          .entry = 0,
-                          .kind = 0,
-                          .on = on > 0});
-    // Blank lines get no row but keep their place in the count, so that a
-    // row still names its line's position in the set.
-    for (std::size_t j = 0; j < set.lines.size(); ++j) {
-      const auto& line = set.lines[j];
-      if (blank(line)) continue;
-      panel.rows.push_back({.text = line.text, .detail = {}, .set = i, .entry = j, .kind = 1, .on = line.on});
-    }
-  }
-  panel.summary = fmt::format("{} sets, {} in force", sets.size(), in_force);
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    in_force += add_rows(panel.rows, sets[i].name, sets[i].lines, i);
+  panel.summary = summary_of(sets.size(), in_force);
   return panel;
+}
+
+std::size_t Panel::add_rows(std::vector<Row>& rows, std::string_view name,
+                            std::span<const hosts_core::block::BlockLine> lines, std::size_t position) {
+  std::size_t counted = 0;
+  std::size_t on = 0;
+  for (const auto& line : lines) {
+    if (is_blank(line.text)) continue;
+    ++counted;
+    if (line.on) ++on;
+  }
+  rows.push_back({.text = std::string(name),
+                  .detail = fmt::format("{} of {}", on, counted),
+                  .set = position,
+                  .entry = 0,
+                  .kind = 0,
+                  .on = on > 0});
+  // Blank lines get no row but keep their place in the count, so that a
+  // row still names its line's position in the set.
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    const auto& line = lines[j];
+    if (is_blank(line.text)) continue;
+    rows.push_back({.text = line.text, .detail = {}, .set = position, .entry = j, .kind = 1, .on = line.on});
+  }
+  return on;
+}
+
+std::string Panel::summary_of(std::size_t sets, std::size_t in_force) {
+  return fmt::format("{} sets, {} in force", sets, in_force);
 }
 
 }  // namespace hosts_ui::panel

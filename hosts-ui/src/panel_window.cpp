@@ -6,11 +6,35 @@
 
 namespace hosts_ui::window {
 
+namespace {
+
+// The first bytes of the breaks below: "\u0085" starts with 0xc2, "\u2028"
+// and "\u2029" with 0xe2. A run of other bytes is copied whole.
+bool may_start_a_break(char c) {
+  switch (static_cast<unsigned char>(c)) {
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case 0xc2:
+    case 0xe2:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 std::string on_one_line(std::string_view text) {
   static constexpr std::string_view breaks[] = {"\r\n", "\n", "\r", "\v", "\f", "\u0085", "\u2028", "\u2029"};
   std::string shown;
   shown.reserve(text.size());
   while (!text.empty()) {
+    const auto plain = static_cast<std::size_t>(std::ranges::find_if(text, may_start_a_break) - text.begin());
+    shown.append(text.substr(0, plain));
+    text.remove_prefix(plain);
+    if (text.empty()) break;
     const auto found =
         std::ranges::find_if(breaks, [&](std::string_view mark) { return text.starts_with(mark); });
     if (found == std::end(breaks)) {
@@ -22,6 +46,10 @@ std::string on_one_line(std::string_view text) {
     text.remove_prefix(found->size());
   }
   return shown;
+}
+
+PanelRow row_of(const panel::Row& row) {
+  return {.text = on_one_line(row.text), .detail = on_one_line(row.detail), .kind = row.kind, .on = row.on};
 }
 
 float panel_min_height(std::size_t rows, const geometry::Panel& geometry) {
@@ -38,7 +66,7 @@ std::expected<std::shared_ptr<PanelWindow>, PlatformError> quick_access(const Ma
   if (!made) return made;
   PanelWindow& window = **made;
   fill(window, panel);
-  window.set_report_kind(-1);
+  window.set_report_kind(report::no_report);
   window.set_window_width(geometry::table.panel.width);
   window.set_pinned(start.pinned);
   window.set_pin_available(!start.notice);
@@ -49,11 +77,8 @@ std::expected<std::shared_ptr<PanelWindow>, PlatformError> quick_access(const Ma
 void fill(PanelWindow& window, const panel::Panel& panel) {
   std::vector<PanelRow> rows;
   rows.reserve(panel.rows.size());
-  for (const auto& row : panel.rows) {
-    rows.push_back(
-        {.text = on_one_line(row.text), .detail = on_one_line(row.detail), .kind = row.kind, .on = row.on});
-  }
-  window.set_rows(std::move(rows));
+  for (const auto& row : panel.rows) rows.push_back(row_of(row));
+  window.set_rows(rows);
   window.set_summary(panel.summary);
   window.set_window_min_height(panel_min_height(panel.rows.size()));
 }
@@ -62,7 +87,7 @@ void show_report(PanelWindow& window, const std::optional<report::Report>& repor
   // Without a report only the kind changes: the box hides, and the old
   // heading and lines stay behind it unseen.
   if (!report) {
-    window.set_report_kind(-1);
+    window.set_report_kind(report::no_report);
     return;
   }
   window.set_report_kind(static_cast<int>(report->kind));

@@ -31,7 +31,12 @@ std::vector<Place> places() {
 }
 
 int stage_number(const RemovalStage& stage) {
-  return static_cast<int>(stage.index());
+  const StageNumber number =
+      std::visit(hosts_base::Overloaded{[](const NotAsked&) { return StageNumber::NotAsked; },
+                                        [](const Asked&) { return StageNumber::Asked; },
+                                        [](const Said&) { return StageNumber::Said; }},
+                 stage);
+  return static_cast<int>(number);
 }
 
 SettingsView SettingsView::of(bool reset_system, bool reset_browsers,

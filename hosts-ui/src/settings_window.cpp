@@ -24,6 +24,15 @@ std::string said_of(const settings::RemovalStage& stage) {
   return said ? said->text : std::string();
 }
 
+// The switch stands as the login item does; with a reason it is out of reach
+// and says why.
+void set_launch(SettingsWindow& window, const hosts_registration::login::AtLogin& state,
+                const std::string* out_of_reach_because) {
+  window.set_launch_on(std::holds_alternative<hosts_registration::login::On>(state));
+  window.set_launch_available(out_of_reach_because == nullptr);
+  window.set_launch_because(out_of_reach_because ? *out_of_reach_because : std::string());
+}
+
 }  // namespace
 
 std::shared_ptr<SettingsWindow> WeakSettings::upgrade() const {
@@ -49,15 +58,11 @@ std::expected<std::shared_ptr<SettingsWindow>, PlatformError> settings(const Mak
   auto made = make();
   if (!made) return std::unexpected(made.error());
   SettingsWindow& window = **made;
-  namespace login = hosts_registration::login;
-  const auto* unavailable = std::get_if<login::Unavailable>(&view.launch);
 
   window.set_window_height(settings_height(view.places.size(), view.command_line_offered, view.removal));
   window.set_reset_system(view.reset_system);
   window.set_reset_browsers(view.reset_browsers);
-  window.set_launch_on(std::holds_alternative<login::On>(view.launch));
-  window.set_launch_available(unavailable == nullptr);
-  window.set_launch_because(unavailable ? unavailable->because : std::string());
+  show_launch(window, view.launch);
   window.set_places(rows_of(view.places));
   window.set_dropped(view.dropped);
   window.set_updates_on(view.updates_on);
@@ -91,6 +96,20 @@ void show_removing(SettingsWindow& window, const settings::RemovalStage& stage) 
   if (needed > height) {
     window.set_window_height(needed);
     platform.set_size(width, needed);
+  }
+}
+
+void show_launch(SettingsWindow& window, const hosts_registration::login::AtLogin& state) {
+  const auto* unavailable = std::get_if<hosts_registration::login::Unavailable>(&state);
+  set_launch(window, state, unavailable ? &unavailable->because : nullptr);
+}
+
+void show_launch(SettingsWindow& window, const hosts_registration::login::Asked& answer) {
+  if (const auto* settled = std::get_if<hosts_registration::login::Settled>(&answer)) {
+    set_launch(window, settled->state, nullptr);
+  } else {
+    const auto& refused = std::get<hosts_registration::login::Refused>(answer);
+    set_launch(window, refused.left_at, &refused.because);
   }
 }
 

@@ -301,6 +301,14 @@ TEST(EditorView, TheUndoNoteHasThreeWordings) {
   EXPECT_EQ(EditorView::with_undo(EditorView::with_undo(EditorView{}, "x"), std::nullopt).undo_note, "");
 }
 
+TEST(EditorView, ASetWithoutANameIsShownAsUnnamed) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {{"web", "web"}, {"", "Unnamed set"}, {"   ", "   "}, {"Unnamed set", "Unnamed set"}};
+  for (const auto& c : cases) EXPECT_EQ(hosts_ui::editor::set_label(c.name), c.shown) << c.name;
+}
+
 TEST(EditorView, ARefusedFileShowsNothingButTheReason) {
   const auto view = EditorView::refused("not a sets file: /home/x/sets");
   EXPECT_EQ(view.refusal, "not a sets file: /home/x/sets");

@@ -147,6 +147,9 @@ TEST(PanelWindow, ALineBreakInANameOrALineIsDrawnAsAMark) {
       {"\n\n", "\u21b5\u21b5"},
       {"a\u2028b\u2029c\u0085d", "a\u21b5b\u21b5c\u21b5d"},
       {"\u05e9\u05dc\u05d5\u05dd", "\u05e9\u05dc\u05d5\u05dd"},
+      {"vertical\vtab, form\ffeed", "vertical\u21b5tab, form\u21b5feed"},
+      {"\u00a0\u20ac\u2027\u0084", "\u00a0\u20ac\u2027\u0084"},
+      {"end\r", "end\u21b5"},
   };
   for (const auto& c : cases) EXPECT_EQ(hosts_ui::window::on_one_line(c.text), c.shown) << c.text;
 

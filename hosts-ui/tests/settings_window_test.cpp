@@ -117,6 +117,30 @@ TEST_F(SettingsHelpers, ALoginItemThatCannotBeChangedAndAnUnknownVersion) {
   EXPECT_EQ(made->log.front(), (hosts_ui_testing::Call{"window_height", "348"}));
 }
 
+TEST_F(SettingsHelpers, TheLaunchSwitchShowsWhatAskingForAChangeLeft) {
+  struct Case {
+    login::Asked answer;
+    bool on;
+    bool available;
+    std::string because;
+  };
+  const Case cases[] = {
+      {login::Settled{login::On{}}, true, true, ""},
+      {login::Settled{login::Off{}}, false, true, ""},
+      {login::Refused{"would not", login::On{}}, true, false, "would not"},
+      {login::Refused{"waiting", login::Unavailable{"waiting"}}, false, false, "waiting"},
+  };
+  for (const auto& c : cases) {
+    made->launch_on = !c.on;
+    made->launch_available = !c.available;
+    made->launch_because = "from before";
+    window::show_launch(*made, c.answer);
+    EXPECT_EQ(made->launch_on, c.on) << login::debug(c.answer);
+    EXPECT_EQ(made->launch_available, c.available) << login::debug(c.answer);
+    EXPECT_EQ(made->launch_because, c.because) << login::debug(c.answer);
+  }
+}
+
 TEST_F(SettingsHelpers, AWindowThatCannotBeMadeGivesTheToolkitsError) {
   const auto built = window::settings(hosts_ui_testing::failing_settings({"no display"}),
                                       SettingsView::of(true, true, login::Off{}));

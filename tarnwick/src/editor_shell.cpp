@@ -13,6 +13,7 @@
 namespace tarnwick {
 namespace {
 
+using hosts_config::Configuration;
 using hosts_config::Editing;
 using hosts_ui::report::Report;
 using hosts_ui::report::ReportKind;
@@ -22,18 +23,9 @@ Editing* editing_in(const Around& around) {
   return std::get_if<Editing>(around.configuration.get());
 }
 
-// The set shown in the right pane, while the configuration was read and
-// still has it.
-hosts_config::ConfiguredSet* chosen_in(Editing& editing, const EditorSlot& slot) {
-  return slot.chosen ? editing.configuration.by_id_mut(*slot.chosen) : nullptr;
-}
-
-std::optional<std::size_t> position_of(const Editing& editing, std::uint64_t id) {
-  const auto& sets = editing.configuration.sets;
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    if (sets[i].id == id) return i;
-  }
-  return std::nullopt;
+// The window's rows and places, once checked not to be negative.
+std::size_t at(int place) {
+  return static_cast<std::size_t>(place);
 }
 
 // What the news says while the sets file could not be written.
@@ -50,7 +42,7 @@ void settle_waiting(const Around& around) {
 }
 
 std::string moved_to(const std::string& name) {
-  return fmt::format("Moved to {}", name.empty() ? std::string("Unnamed set") : name);
+  return fmt::format("Moved to {}", hosts_ui::editor::set_label(name));
 }
 
 // The news of a switch or a move; a failed write of the sets file still
@@ -61,14 +53,43 @@ void show_news(const EditorSlot& slot, EditorWindow& window, const Report& repor
   tell_whether_saved(slot, around);
 }
 
-// The callbacks that change the configuration and then refill. Each one
-// marks the change unsaved before it makes it, so that a change to a set
-// that has gone since is still written out, unchanged, at the next settle.
+// What the person does in the window. A callback that changes the sets
+// states only its change, through `change` or, while typing, `type`; the
+// editing state marks it waiting, and these decide when the file is
+// written and what is refilled.
 struct Wiring {
   std::shared_ptr<EditorSlot> slot;
   Around around;
+  EditorHandle handle;
 
   void refill() const { tarnwick::refill(*slot, around); }
+
+  // The set shown in the right pane, while the configuration still has it.
+  hosts_config::ConfiguredSet* chosen_in(Configuration& sets) const {
+    return slot->chosen ? sets.by_id_mut(*slot->chosen) : nullptr;
+  }
+
+  // A change of the sets: `make` makes it and answers whether the sets file
+  // is written now; then the editor and the panel are refilled. Without a
+  // configuration that was read, or when the callback's values leave
+  // nothing to change (`can`), nothing is made and only the refill runs.
+  template <class Make>
+  void change(bool can, Make&& make) const {
+    if (Editing* editing = editing_in(around); editing && can && editing->change(make)) editing->settle();
+    refill();
+  }
+  template <class Make>
+  void change(Make&& make) const {
+    change(true, make);
+  }
+
+  // Typing: the configuration follows every keystroke, the file waits for
+  // the field to be left, and only what is beside the field is refilled.
+  template <class Make>
+  void type(bool can, Make&& make) const {
+    if (Editing* editing = editing_in(around); editing && can) editing->change(make);
+    beside_the_typing(handle, *slot, around);
+  }
 
   void set_chosen(int id) const {
     settle_waiting(around);
@@ -77,134 +98,97 @@ struct Wiring {
   }
 
   void set_added() const {
-    if (Editing* editing = editing_in(around)) {
-      editing->unsaved = true;
-      slot->chosen = editing->configuration.add("");
-      editing->settle();
-    }
-    refill();
+    change([&](Configuration& sets) {
+      slot->chosen = sets.add("");
+      return true;
+    });
   }
 
   void set_removed(int id) const {
     if (id < 0) return;
-    if (Editing* editing = editing_in(around)) {
-      editing->unsaved = true;
-      const auto wanted = static_cast<std::uint64_t>(id);
-      if (auto removed = editing->configuration.remove(wanted)) {
+    const auto wanted = static_cast<std::uint64_t>(id);
+    change([&](Configuration& sets) {
+      if (auto removed = sets.remove(wanted)) {
         note("a set was removed in the editor");
         if (slot->chosen == wanted) slot->chosen.reset();
         slot->removed = std::move(removed);
       }
-      editing->settle();
-    }
-    refill();
+      return true;
+    });
   }
 
   void set_reordered(int from, int to) const {
     if (from < 0 || to < 0) return;
-    if (Editing* editing = editing_in(around)) {
-      editing->unsaved = true;
-      if (editing->configuration.move_set_to(static_cast<std::size_t>(from), static_cast<std::size_t>(to)))
-        editing->settle();
-    }
-    refill();
+    change([&](Configuration& sets) { return sets.move_set_to(at(from), at(to)); });
   }
 
   void entry_reordered(int from, int to) const {
     if (from < 0 || to < 0) return;
-    Editing* editing = editing_in(around);
-    if (editing && slot->chosen) {
-      editing->unsaved = true;
-      auto* set = chosen_in(*editing, *slot);
-      if (set && set->move_entry_to(static_cast<std::size_t>(from), static_cast<std::size_t>(to)))
-        editing->settle();
-    }
-    refill();
+    change(slot->chosen.has_value(), [&](Configuration& sets) {
+      auto* set = chosen_in(sets);
+      return set && set->move_entry_to(at(from), at(to));
+    });
   }
 
-  void entry_moved_to_set(const EditorHandle& handle, int entry, int set_id) const {
+  void entry_moved_to_set(int entry, int set_id) const {
     std::optional<std::string> target;
-    Editing* editing = editing_in(around);
-    if (editing && entry >= 0 && set_id >= 0 && slot->chosen) {
-      editing->unsaved = true;
+    change(entry >= 0 && set_id >= 0 && slot->chosen, [&](Configuration& sets) {
       const auto to = static_cast<std::uint64_t>(set_id);
-      if (editing->configuration.move_entry_between(*slot->chosen, static_cast<std::size_t>(entry), to)) {
-        if (const auto* set = editing->configuration.by_id(to)) target = set->name;
-        editing->settle();
-      }
-    }
-    refill();
+      if (!sets.move_entry_between(*slot->chosen, at(entry), to)) return false;
+      if (const auto* set = sets.by_id(to)) target = set->name;
+      return true;
+    });
     const auto window = handle.window();
     if (window && target) show_news(*slot, *window, Report::saying(moved_to(*target)), around);
   }
 
   void undo_removal() const {
     auto kept = std::exchange(slot->removed, std::nullopt);
-    Editing* editing = editing_in(around);
-    if (editing && kept) {
-      editing->unsaved = true;
+    change(kept.has_value(), [&](Configuration& sets) {
       const std::uint64_t id = kept->set.id;
-      if (editing->configuration.put_back(std::move(*kept))) {
+      if (sets.put_back(std::move(*kept))) {
         note("a removal was undone");
         slot->chosen = id;
       }
-      editing->settle();
-    }
-    refill();
+      return true;
+    });
   }
 
   void entry_added() const {
-    Editing* editing = editing_in(around);
-    if (editing && slot->chosen) {
-      editing->unsaved = true;
-      if (auto* set = chosen_in(*editing, *slot)) set->add_entry("");
-      editing->settle();
-    }
-    refill();
+    change(slot->chosen.has_value(), [&](Configuration& sets) {
+      if (auto* set = chosen_in(sets)) set->add_entry("");
+      return true;
+    });
   }
 
-  void entry_toggled(const EditorHandle& handle, int entry) const {
+  void entry_toggled(int entry) const {
     settle_waiting(around);
     std::optional<std::size_t> set;
     if (const Editing* editing = editing_in(around); editing && slot->chosen && entry >= 0)
-      set = position_of(*editing, *slot->chosen);
+      set = editing->configuration.position_of(*slot->chosen);
     // The press road reads and writes the configuration itself.
     std::optional<Report> report;
-    if (set) report = around.press(*set, true, static_cast<std::size_t>(entry));
+    if (set) report = around.press(*set, true, at(entry));
     refill();
     const auto window = handle.window();
     if (window && report) show_news(*slot, *window, *report, around);
   }
 
   void entry_removed(int entry) const {
-    Editing* editing = editing_in(around);
-    if (editing && entry >= 0 && slot->chosen) {
-      editing->unsaved = true;
-      if (auto* set = chosen_in(*editing, *slot)) set->remove_entry(static_cast<std::size_t>(entry));
-      editing->settle();
-    }
-    refill();
+    change(entry >= 0 && slot->chosen, [&](Configuration& sets) {
+      if (auto* set = chosen_in(sets)) set->remove_entry(at(entry));
+      return true;
+    });
   }
 
-  // Typing: the configuration follows every keystroke, the file waits for
-  // the field to be left.
-  void entry_edited(const EditorHandle& handle, int entry, std::string text) const {
-    Editing* editing = editing_in(around);
-    if (editing && entry >= 0 && slot->chosen) {
-      editing->unsaved = true;
-      if (auto* set = chosen_in(*editing, *slot))
-        set->change_entry(static_cast<std::size_t>(entry), std::move(text));
-    }
-    beside_the_typing(handle, *slot, around);
+  void entry_edited(int entry, std::string text) const {
+    type(entry >= 0 && slot->chosen, [&](Configuration& sets) {
+      if (auto* set = chosen_in(sets)) set->change_entry(at(entry), std::move(text));
+    });
   }
 
-  void name_edited(const EditorHandle& handle, std::string text) const {
-    Editing* editing = editing_in(around);
-    if (editing && slot->chosen) {
-      editing->unsaved = true;
-      editing->configuration.rename(*slot->chosen, std::move(text));
-    }
-    beside_the_typing(handle, *slot, around);
+  void name_edited(std::string text) const {
+    type(slot->chosen.has_value(), [&](Configuration& sets) { sets.rename(*slot->chosen, std::move(text)); });
   }
 
   void editing_finished() const {
@@ -287,54 +271,35 @@ void beside_the_typing(const EditorHandle& handle, const EditorSlot& slot, const
 void wire_editor(const std::shared_ptr<EditorWindow>& editor, const std::shared_ptr<EditorSlot>& slot,
                  const Around& around) {
   // The window's own handlers must keep neither it nor the slot that holds
-  // it alive: they reach the slot through a weak handle.
+  // it alive: they reach the slot through a weak handle, and a handler of a
+  // slot that is gone does nothing.
   const std::weak_ptr<EditorSlot> weak = slot;
-  const auto wired = [weak, around]() -> std::optional<Wiring> {
-    if (auto held = weak.lock()) return Wiring{std::move(held), around};
+  const EditorHandle handle(editor);
+  const auto wired = [weak, around, handle]() -> std::optional<Wiring> {
+    if (auto held = weak.lock()) return Wiring{std::move(held), around, handle};
     return std::nullopt;
   };
-  const EditorHandle handle(editor);
-  EditorWindow& window = *editor;
-  window.on_set_chosen([wired](int id) {
-    if (const auto wiring = wired()) wiring->set_chosen(id);
-  });
-  window.on_set_added([wired] {
-    if (const auto wiring = wired()) wiring->set_added();
-  });
-  window.on_set_removed([wired](int id) {
-    if (const auto wiring = wired()) wiring->set_removed(id);
-  });
-  window.on_set_reordered([wired](int from, int to) {
-    if (const auto wiring = wired()) wiring->set_reordered(from, to);
-  });
-  window.on_entry_reordered([wired](int from, int to) {
-    if (const auto wiring = wired()) wiring->entry_reordered(from, to);
-  });
-  window.on_entry_moved_to_set([wired, handle](int entry, int set_id) {
-    if (const auto wiring = wired()) wiring->entry_moved_to_set(handle, entry, set_id);
-  });
-  window.on_undo_removal([wired] {
-    if (const auto wiring = wired()) wiring->undo_removal();
-  });
-  window.on_entry_added([wired] {
-    if (const auto wiring = wired()) wiring->entry_added();
-  });
-  window.on_entry_toggled([wired, handle](int entry) {
-    if (const auto wiring = wired()) wiring->entry_toggled(handle, entry);
-  });
-  window.on_entry_removed([wired](int entry) {
-    if (const auto wiring = wired()) wiring->entry_removed(entry);
-  });
-  window.on_entry_edited([wired, handle](int entry, std::string text) {
-    if (const auto wiring = wired()) wiring->entry_edited(handle, entry, std::move(text));
-  });
-  window.on_name_edited([wired, handle](std::string text) {
-    if (const auto wiring = wired()) wiring->name_edited(handle, std::move(text));
-  });
-  window.on_editing_finished([wired] {
-    if (const auto wiring = wired()) wiring->editing_finished();
-  });
-  window.on_close_requested([wired] {
+  const auto calling = [wired](auto callback) {
+    return [wired, callback](auto... values) {
+      if (const auto wiring = wired()) ((*wiring).*callback)(std::move(values)...);
+    };
+  };
+  editor->callbacks() = hosts_ui::window::EditorCallbacks{
+      .set_chosen = calling(&Wiring::set_chosen),
+      .set_added = calling(&Wiring::set_added),
+      .set_removed = calling(&Wiring::set_removed),
+      .set_reordered = calling(&Wiring::set_reordered),
+      .entry_reordered = calling(&Wiring::entry_reordered),
+      .entry_moved_to_set = calling(&Wiring::entry_moved_to_set),
+      .undo_removal = calling(&Wiring::undo_removal),
+      .entry_added = calling(&Wiring::entry_added),
+      .entry_toggled = calling(&Wiring::entry_toggled),
+      .entry_removed = calling(&Wiring::entry_removed),
+      .entry_edited = calling(&Wiring::entry_edited),
+      .name_edited = calling(&Wiring::name_edited),
+      .editing_finished = calling(&Wiring::editing_finished),
+  };
+  editor->on_close_requested([wired] {
     const auto wiring = wired();
     return wiring ? wiring->close_requested() : true;
   });

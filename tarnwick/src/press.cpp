@@ -99,10 +99,10 @@ Report Around::press(std::size_t set, bool is_entry, std::size_t line) const {
 }
 
 void Around::show_what_is_owned() const {
-  if (std::holds_alternative<hosts_config::Refusal>(*configuration)) return;
-  std::vector<BlockSet> sets = sets_of(*configuration);
-  if (panel) refill(*panel, hosts_ui::panel::Panel::of(sets));
-  if (switching) switching->showing(std::move(sets));
+  const auto* editing = std::get_if<hosts_config::Editing>(configuration.get());
+  if (editing == nullptr) return;
+  if (panel) refill(*panel, editing->configuration.sets);
+  if (switching) switching->showing(sets_of(*configuration));
 }
 
 Size logical_size(const hosts_ui::window::PlatformWindow& window) {
@@ -110,11 +110,15 @@ Size logical_size(const hosts_ui::window::PlatformWindow& window) {
   return {static_cast<float>(size.width), static_cast<float>(size.height)};
 }
 
-void refill(const PanelHandle& handle, const hosts_ui::panel::Panel& panel) {
+namespace {
+
+// Either refill, with the window's growth taken as the size last applied.
+template <typename Fill>
+void refill_by(const PanelHandle& handle, const Fill& fill) {
   const auto window = handle.window();
   if (!window) return;
   const float before = window->least_height();
-  hosts_ui::window::fill(*window, panel);
+  fill(*window);
   const float after = window->least_height();
   const auto native = handle.native();
   if (after == before || !native || !native->is_visible()) return;
@@ -122,6 +126,17 @@ void refill(const PanelHandle& handle, const hosts_ui::panel::Panel& panel) {
   // keeps its height. Either way the width stays.
   const Size now = logical_size(window->window());
   *handle.cells().applied_size = Size{now.width, std::max(now.height, after)};
+}
+
+}  // namespace
+
+void refill(const PanelHandle& handle, const hosts_ui::panel::Panel& panel) {
+  refill_by(handle, [&](hosts_ui::window::PanelWindow& window) { hosts_ui::window::fill(window, panel); });
+}
+
+void refill(const PanelHandle& handle, std::span<const hosts_config::ConfiguredSet> sets) {
+  refill_by(handle,
+            [&](hosts_ui::window::PanelWindow& window) { handle.cells().filled->fill(window, sets); });
 }
 
 }  // namespace tarnwick

@@ -47,21 +47,6 @@ hosts_client::Resets resets_of(const std::shared_ptr<Client>& client) {
   return {settings.reset_system_cache, settings.reset_browser_caches};
 }
 
-void show_the_launch(SettingsWindow& window, const hosts_registration::login::Asked& answer) {
-  using hosts_registration::login::Refused;
-  using hosts_registration::login::Settled;
-  if (const auto* settled = std::get_if<Settled>(&answer)) {
-    window.set_launch_on(std::holds_alternative<hosts_registration::login::On>(settled->state));
-    window.set_launch_available(true);
-    window.set_launch_because("");
-  } else {
-    const auto& refused = std::get<Refused>(answer);
-    window.set_launch_on(std::holds_alternative<hosts_registration::login::On>(refused.left_at));
-    window.set_launch_available(false);
-    window.set_launch_because(refused.because);
-  }
-}
-
 std::expected<hosts_launcher::Installed, hosts_launcher::InstallError> install_the_command(
     const SettingsSystem& system) {
   const auto executable = system.updating.executable();
@@ -197,7 +182,7 @@ void wire_settings(const std::shared_ptr<SettingsWindow>& window, const std::sha
     const auto answer = hosts_registration::login::asked(wanted, set_at_login(wanted));
     note(fmt::format("start with the system: asked {}, {}", hosts_base::flag(wanted),
                      hosts_registration::login::debug(answer)));
-    if (const auto open = weak.upgrade()) show_the_launch(*open, answer);
+    if (const auto open = weak.upgrade()) hosts_ui::window::show_launch(*open, answer);
   });
   window->on_updates_toggled([weak, write_settings = system.write_settings](bool wanted) {
     auto settings = hosts_settings::Settings::read();

@@ -36,6 +36,18 @@ std::function<void()> quitting(const Around& around, std::function<void()> quit)
   };
 }
 
+// The footer's and the status item's choices, over the slots of this start.
+Choices choices_of(const Started& started, const Platform& platform) {
+  return Choices{
+      [slot = started.settings, client = started.around.switching, updates = started.updates,
+       system = platform.settings] { open_settings(slot, client, updates, system); },
+      [slot = started.editor, around = started.around, editor = platform.editor] {
+        open_editor(slot, around, editor);
+      },
+      quitting(started.around, platform.quit),
+  };
+}
+
 }  // namespace
 
 std::string where_started(const std::expected<std::filesystem::path, std::string>& executable) {
@@ -113,8 +125,8 @@ Started prepare(const Arguments& arguments, const Platform& platform) {
   Registration registration = platform.registration;
   if (preview) registration.register_ = registration.standing;
   started.around = Around{configuration, handle, client, std::make_shared<bool>(false), registration};
-  wire_the_rest(*started.panel, handle, started.around,
-                Choices{platform.open_settings, platform.open_editor, quitting(started.around, platform.quit)});
+  started.choices = choices_of(started, platform);
+  wire_the_rest(*started.panel, handle, started.around, started.choices);
 
   if (refusal) {
     hosts_ui::window::show_report(
@@ -142,17 +154,16 @@ void go_live(Started& started, const Platform& platform) {
   auto tray_panel = std::make_unique<TrayPanel>(started.panel, started.native, started.cells, platform.later);
   platform.install_status_item(
       started.nothing_in_force, std::move(tray_panel),
-      [open_editor = platform.open_editor, open_settings = platform.open_settings,
-       quit = quitting(started.around, platform.quit)](hosts_tray::shell::Chosen chosen) {
+      [choices = started.choices](hosts_tray::shell::Chosen chosen) {
         switch (chosen) {
           case hosts_tray::shell::Chosen::Editor:
-            open_editor();
+            choices.editor();
             break;
           case hosts_tray::shell::Chosen::Settings:
-            open_settings();
+            choices.settings();
             break;
           case hosts_tray::shell::Chosen::Quit:
-            quit();
+            choices.quit();
             break;
           case hosts_tray::shell::Chosen::Panel:
             std::fputs(fmt::format("{} is not built yet\n", hosts_tray::shell::debug(chosen)).c_str(),

@@ -1,6 +1,7 @@
 #pragma once
 // A normal start against the temporary home, with the panel, its native
-// window, the helper and the registration all replaced by recording fakes.
+// window, the editor and settings windows, the helper and the registration
+// all replaced by recording fakes.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include "hosts_config/configuration.hpp"
 #include "hosts_paths/paths.hpp"
 #include "hosts_testing/testing.hpp"
+#include "hosts_ui_testing/recording_editor.hpp"
 #include "hosts_ui_testing/recording_panel.hpp"
+#include "hosts_ui_testing/recording_settings.hpp"
 #include "tarnwick/start.hpp"
 #include "tarnwick_testing/recording_native.hpp"
 #include "tarnwick_testing/scripted_helper.hpp"
@@ -77,6 +80,9 @@ struct Shell {
       std::make_shared<tarnwick_testing::RecordingNative>(panel->log);
   std::shared_ptr<tarnwick_testing::ScriptedHelper> helper =
       std::make_shared<tarnwick_testing::ScriptedHelper>();
+  hosts_ui_testing::EditorMaker editors;
+  std::shared_ptr<hosts_ui_testing::RecordingSettings> settings_opened =
+      std::make_shared<hosts_ui_testing::RecordingSettings>();
   tarnwick_testing::ScriptedRegistration registration;
   std::vector<std::function<void()>> later;
   int quits = 0;
@@ -108,8 +114,15 @@ struct Shell {
       on_chosen = std::move(chosen);
     };
     p.quit = [this] { ++quits; };
-    p.open_editor = [] {};
-    p.open_settings = [] {};
+    p.editor = {editors.maker(), [this] { return dark; }};
+    p.settings = tarnwick::SettingsSystem::acting_on_nothing();
+    p.settings.make = hosts_ui_testing::making(settings_opened);
+    p.settings.system_is_dark = [this] { return dark; };
+    p.settings.bring_forward = [](hosts_ui::window::SettingsWindow&) {};
+    p.settings.leave = p.quit;
+    // No event loop runs here: whatever an update thread posts is dropped.
+    p.settings.updating = tarnwick::Updating::acting_on_nothing([](std::function<void()>) { return false; });
+    p.settings.updating.executable = p.executable;
     p.ask_about_updates = [this](std::shared_ptr<tarnwick::UpdatesSlot>) { ++update_checks; };
     return p;
   }

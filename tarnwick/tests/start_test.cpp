@@ -1,5 +1,6 @@
 // A normal start without a display or tray: the journal lines, the panel as
-// start-up leaves it, the status item's look, and the update check's turn.
+// start-up leaves it, the status item's look, the update check's turn, and
+// the windows its choices open.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 #include "hosts_settings/settings.hpp"
 #include "hosts_update/state.hpp"
 #include "shell_fixture.hpp"
+#include "tarnwick/editor_shell.hpp"
+#include "tarnwick/settings_shell.hpp"
 
 namespace tarnwick_tests {
 namespace {
@@ -139,6 +142,37 @@ TEST(Start, GoingLiveDressesThePanelAndWiresTheObservers) {
   ASSERT_TRUE(shell.on_chosen);
   shell.on_chosen(hosts_tray::shell::Chosen::Quit);
   EXPECT_EQ(shell.quits, 1);
+}
+
+TEST(Start, TheEditorAndTheSettingsOpenOverTheStartsOwnCells) {
+  Shell shell;
+  write_sets(three_sets());
+  auto started = shell.start();
+  tarnwick::go_live(started, shell.platform());
+  forget_journal();
+
+  // From the panel's footer, then from the status item's menu: one window each.
+  shell.panel->handlers.editor_chosen();
+  shell.on_chosen(hosts_tray::shell::Chosen::Editor);
+  ASSERT_EQ(shell.editors.made.size(), 1u);
+  EXPECT_EQ(tarnwick::editor_in(*started.editor), shell.editors.made[0]);
+  std::vector<std::string> names;
+  for (const auto& row : shell.editors.made[0]->sets) names.push_back(row.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Work", "Dev", "Blank"}));
+
+  shell.panel->handlers.settings_chosen();
+  shell.on_chosen(hosts_tray::shell::Chosen::Settings);
+  EXPECT_EQ(tarnwick::settings_window_of(*started.settings), shell.settings_opened);
+  EXPECT_TRUE(shell.settings_opened->shown);
+  EXPECT_EQ(journal(), (std::vector<std::string>{
+                           "the editor opened",
+                           "the editor was asked for again; bringing the one window forward",
+                           "settings opened; start with the system stands Off",
+                           "settings asked for again; bringing the one window forward",
+                       }));
+  const bool resetting = started.around.switching->resets.system;
+  shell.settings_opened->click_reset_system();
+  EXPECT_EQ(started.around.switching->resets.system, !resetting) << "the start's own helper client";
 }
 
 TEST(Start, TheSampleSetsOnlyUnderThePreview) {

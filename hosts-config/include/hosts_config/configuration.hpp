@@ -139,6 +139,9 @@ struct Configuration {
   // Moves one line to the end of another set.
   bool move_entry_between(std::uint64_t from, std::size_t line, std::uint64_t to);
 
+  // Where the set with this identifier stands in `sets`, the first one
+  // should two share it.
+  std::optional<std::size_t> position_of(std::uint64_t id) const;
   const ConfiguredSet* by_id(std::uint64_t id) const;
   ConfiguredSet* by_id_mut(std::uint64_t id);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts_config/configuration.hpp"
@@ -15,13 +16,25 @@ namespace hosts_config {
 struct Editing {
   Configuration configuration;
   std::filesystem::path file;  // the sets file; empty when the sets live only in memory
-  bool unsaved = false;        // set by callers before they change the configuration
+  // A change waits for the file: from `change`, or a press's states that
+  // were not written, until a write succeeds.
+  bool unsaved = false;
   // Why the last write of the file failed; none once a write succeeds.
   std::optional<std::string> not_written;
 
   static Editing held(Configuration configuration);
   // Sets that are only shown and changed, never written anywhere.
   static Editing in_memory(Configuration configuration);
+
+  // The person's change of the configuration, made by `make` on it: it is
+  // waiting from before it is made, so that one that finds its set gone
+  // since is still written out, unchanged, at the next settle. Gives what
+  // `make` gives.
+  template <class Make>
+  decltype(auto) change(Make&& make) {
+    unsaved = true;
+    return std::forward<Make>(make)(configuration);
+  }
 
   // Writes the configuration when a change is waiting; true when nothing
   // is waiting any more.

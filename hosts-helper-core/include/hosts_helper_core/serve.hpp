@@ -33,6 +33,9 @@ using hosts_identity_macos::signature::SignatureVerdict;
 
 // Checks the caller a token names against what the helper admits.
 using IdentityCheck = std::function<SignatureVerdict(const AuditToken& token)>;
+// Makes the caller check of one connection, which may keep what it learned
+// of the connection's process for the connection's later messages.
+using ConnectionCheck = std::function<IdentityCheck()>;
 
 // The most octets one answer may take: what one message of the channel
 // carries.

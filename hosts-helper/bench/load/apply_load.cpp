@@ -118,8 +118,10 @@ pid_t start_helper() {
   if (pid == 0) {
     hosts_helper::prepare_process();
     static MacPlatform platform(false, {CacheCommand{"/bin/true", {}}});
-    const serve::IdentityCheck admit_everyone = [](const serve::AuditToken&) {
-      return serve::SignatureVerdict{hosts_identity_macos::signature::Satisfied{}};
+    const serve::ConnectionCheck admit_everyone = [] {
+      return [](const serve::AuditToken&) {
+        return serve::SignatureVerdict{hosts_identity_macos::signature::Satisfied{}};
+      };
     };
     auto listener = hosts_transport_macos::channel::NamedListener::listen_at(
         helper_socket(),

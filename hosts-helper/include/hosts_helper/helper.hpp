@@ -10,11 +10,12 @@
 namespace hosts_helper {
 
 // The handler each new connection gets: it serves the connection's messages
-// one after another with the shared state, the caller check and the
-// platform, and replies to each on the connection it came on. The platform
-// must outlive the listener.
+// one after another with the shared state, a caller check of its own (made
+// by `check_for_connection`) and the platform, and replies to each on the
+// connection it came on. The platform must outlive the listener.
 hosts_transport_macos::channel::NamedListener::PeerHandler peer_handler(
-    std::shared_ptr<hosts_helper_core::serve::Shared> shared, hosts_helper_core::serve::IdentityCheck check,
+    std::shared_ptr<hosts_helper_core::serve::Shared> shared,
+    hosts_helper_core::serve::ConnectionCheck check_for_connection,
     hosts_helper_core::write::Platform& platform);
 
 // Process settings the daemon starts with: umask 022, and large buffers

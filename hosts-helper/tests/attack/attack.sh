@@ -54,6 +54,68 @@ waits_to_receive() { [ "$(cut -d' ' -f1 "/proc/$1/syscall" 2>/dev/null)" = 45 ];
 
 becomes_the_tool_or_ends() { runs_program "$1" "$tool" || is_gone "$1"; }
 
+# Nothing in the folder has changed for three seconds: its files' digests
+# are then kept by a connection from one message to the next.
+settled() { [ -z "$(find "$1" -newerct '3 seconds ago' -print -quit)" ]; }
+backups() {
+  set -- /var/db/tarnwick/backups/hosts-*
+  if [ -e "$1" ]; then echo $#; else echo 0; fi
+}
+refusals_of_altered() {
+  found=$(grep -c 'refused to serve: NotOurProgram(-68007)' /var/db/tarnwick/helper.log 2>/dev/null) || true
+  echo "${found:-0}"
+}
+
+# The octet at OFFSET of FILE, changed in place to another, as the attacker.
+alter_octet() {
+  $nobody sh -c '
+    octet=$(dd if="$1" bs=1 skip="$2" count=1 2>/dev/null | od -An -tu1 | tr -d " ")
+    printf "\\$(printf %03o $(((octet + 1) % 256)))" | dd of="$1" bs=1 seek="$2" count=1 conv=notrunc 2>/dev/null
+  ' alter "$1" "$2"
+}
+
+# One try of the tool from the attacker's copy of our bundle: its apply is
+# checked and served, and once the helper is writing (it kept a backup), the
+# tool is held still, a sealed file of the copy is altered, and the tool goes
+# on to its next message on the same connection. The try counts when that
+# message was checked after the change; otherwise (the tool was too late to
+# hold) the file is put back as sealed for another try.
+alter_between_messages() {
+  copy=$work/attacker/copy.app
+  altered=$copy/Contents/MacOS/Tarnwick
+  wait_for settled "$copy" || exit 1
+  # The set is off again, so that the apply writes.
+  cp "$work/large-hosts" /etc/hosts
+  before=$(backups)
+  refused_before=$(refusals_of_altered)
+  rm -f "$out/copy.out"
+  $nobody "$copy/Contents/MacOS/tarnwick-cli" on Dev >"$out/copy.out" 2>"$out/copy.err" &
+  copied_tool=$!
+  # Spun with the shell's own builtins, so that the tool is held within
+  # moments of the backup; a tool that has already said its outcome is late.
+  while :; do
+    set -- /var/db/tarnwick/backups/hosts-*
+    if [ -e "$1" ] && [ $# -gt "$before" ]; then break; fi
+    if [ -s "$out/copy.out" ]; then break; fi
+  done
+  kill -STOP "$copied_tool"
+  stopped_or_ended() { is_stopped "$copied_tool" || is_gone "$copied_tool"; }
+  wait_for stopped_or_ended || exit 1
+  if is_gone "$copied_tool"; then
+    wait "$copied_tool" || true
+    return 1
+  fi
+  $nobody cp "$altered" "$work/attacker/sealed-copy"
+  alter_octet "$altered" 4096
+  kill -CONT "$copied_tool"
+  code=0
+  wait "$copied_tool" || code=$?
+  echo "$code" >"$out/copy.code"
+  if [ "$(refusals_of_altered)" -gt "$refused_before" ]; then return 0; fi
+  $nobody cp "$work/attacker/sealed-copy" "$altered"
+  return 1
+}
+
 # One try of the intruder that asks and then becomes the genuine tool, with
 # the helper held still from before the ask until the tool runs. The helper
 # closes a connection that stays idle for its idle timeout; on a busy machine
@@ -211,6 +273,23 @@ case $scenario in
     step second-user $as_second "$tool" on Dev
     kill "$first" "$second"
     wait "$first" "$second" || true
+    ;;
+  replaced)
+    # A large hosts file, so that writing it gives the attacker time.
+    awk 'BEGIN {
+      print "127.0.0.1 localhost"
+      for (i = 1; i < 1000000; i++)
+        printf "172.%d.%d.%d machine-%d.internal.test\n", int(i / 65536) % 256, int(i / 256) % 256, i % 256, i
+    }' >"$work/large-hosts"
+    tries=0
+    until alter_between_messages; do
+      tries=$((tries + 1))
+      if [ "$tries" -ge 5 ]; then
+        echo "no message after the change was refused in $tries tries" >&2
+        exit 1
+      fi
+    done
+    cp /etc/hosts "$out/hosts-after-copy"
     ;;
   namespace | old-kernel-namespace)
     # The genuine tool, started by an attacker who is root of a user and a

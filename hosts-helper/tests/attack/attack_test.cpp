@@ -145,6 +145,20 @@ TEST_F(Attack, TwoUsersChurningTheirSharesOfTheSlotsKeepNoThirdUserOut) {
   expect_standing();
 }
 
+TEST_F(Attack, ABundleAlteredBetweenTwoMessagesOfOneConnectionIsRefused) {
+  // The genuine tool in the attacker's own copy of our bundle: its apply is
+  // served, and a sealed file of the copy altered before its next message on
+  // the same connection has that message refused, however little changed.
+  fs::copy(programs.parent_path().parent_path(), work_ / "attacker" / "copy.app",
+           fs::copy_options::recursive);
+  stage("replaced");
+  EXPECT_EQ(code("copy"), 0) << said("copy.err");
+  EXPECT_EQ(said("copy.out"), "\u201cDev\u201d is on\n");
+  EXPECT_NE(said("hosts-after-copy").find("api.example.test"), std::string::npos);
+  EXPECT_NE(journal().find("refused to serve: NotOurProgram(-68007)"), std::string::npos) << journal();
+  expect_standing();
+}
+
 TEST_F(Attack, ARefusalTooLargeForOneAnswerNeitherStopsTheHelperNorFails) {
   // 300,000 switched-on lines "x", each refused: more issues than one answer holds.
   write_sets(work_ / "home-big", "Big", std::vector<std::string>(300'000, "x"));

@@ -11,6 +11,10 @@
 //   ask_client SOCKET load SECONDS         alternates two sets; exits 1 when
 //                                          any answer is neither Applied nor
 //                                          Unchanged
+//   ask_client SOCKET paced FILE           asks a flush on one connection for
+//                                          each line on its standard input,
+//                                          and adds each outcome to FILE as
+//                                          a line
 //
 // SOCKET "-" names the helper's own service.
 
@@ -19,6 +23,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +105,10 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
+  } else if (command == "paced" && argc == 4) {
+    std::ofstream said(argv[3], std::ios::app);
+    for (std::string line; std::getline(std::cin, line);)
+      said << ask(caller, hosts_ipc::FlushNameCache{}) << std::endl;
   } else if (command == "load" && argc == 4) {
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(argv[3]) * 1000);

@@ -16,6 +16,8 @@ const code_signing::PublicKey& built_in_anchor();
 SignatureVerdict check_with_anchor(const code_signing::PublicKey& anchor, const AuditToken& token,
                                    std::string_view requirement);
 SignatureVerdict check_caller_with_anchor(const code_signing::PublicKey& anchor, const AuditToken& token);
+SignatureVerdict check_caller_with_anchor(const code_signing::PublicKey& anchor, const AuditToken& token,
+                                          KeptDigests& kept);
 SignatureVerdict check_package_with_anchor(const code_signing::PublicKey& anchor,
                                            const std::filesystem::path& bundle, std::string_view requirement);
 

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "code_signing/audit_token.hpp"
+#include "code_signing/kept.hpp"
 
 namespace hosts_identity_macos::signature {
 
@@ -41,6 +42,15 @@ SignatureVerdict check(const AuditToken& token, std::string_view requirement);
 // The helper's caller check: the application's requirement, or else the
 // command-line tool's, in one look at the process and its bundle.
 SignatureVerdict check_caller(const AuditToken& token);
+
+// What the caller checks of one connection keep from one message to the
+// next (code_signing/kept.hpp).
+using KeptDigests = code_signing::KeptDigests;
+
+// The same check of a message on a connection, with what that connection's
+// earlier checks kept: the first hashes the caller's bundle in full, a later
+// one only what changed since. Everything else is checked every time.
+SignatureVerdict check_caller(const AuditToken& token, KeptDigests& kept);
 
 // Whether the process the token names lives in the helper's own user and
 // process namespaces: Satisfied, else NotOurProgram(-68015), or NoSuchCode

@@ -6,6 +6,7 @@
 // stop the program when a count or a length is above `max_count`, since the
 // other side would refuse the message anyway and a silent wrap would change it.
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <span>
@@ -68,6 +69,14 @@ Bytes encode_apply(const Sets& sets) {
 std::expected<Request, DecodeError> decode_request(std::span<const std::uint8_t> bytes);
 // The same decoding, with every text a view into `bytes`.
 std::expected<RequestView, DecodeError> decode_request_view(std::span<const std::uint8_t> bytes);
+
+// The sizes the octets of an encoded refusal are made of: the header and
+// the count of issues, then per issue its two numbers and its reason behind
+// its length.
+inline constexpr std::size_t refusal_head_octets = 3 + 4;
+inline std::size_t issue_octets(const Issue& issue) {
+  return 4 + 4 + 4 + issue.reason.size();
+}
 
 Bytes encode_response(const Response& response);
 std::expected<Response, DecodeError> decode_response(std::span<const std::uint8_t> bytes);

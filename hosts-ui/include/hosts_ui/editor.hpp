@@ -49,6 +49,10 @@ struct EditorView {
   static EditorView with_undo(EditorView view, const std::optional<std::string>& removed_name);
 };
 
+// The name a set is shown by, in its row, its drag and the news of a line
+// moved to it: its own, or "Unnamed set" when it has none.
+std::string set_label(const std::string& name);
+
 // One sentence per host name that switched-on lines map to more than one
 // address: "{} is claimed by {}".
 std::vector<std::string> conflicts_in(const hosts_config::Configuration& configuration);

@@ -1,8 +1,8 @@
 #pragma once
 // The port through which the shell reaches the editor window: one setter per
-// property, one installer per callback, showing it, its close request and
-// the platform window behind it; and the helpers that copy an editor view
-// into it. The toolkit side implements the port; tests use a recording fake.
+// property, the handlers of what the person does, showing it, its close
+// request and the platform window behind it; and the helpers that copy an
+// editor view into it. The toolkit side implements the port; tests use a recording fake.
 // UI thread only.
 
 #include <expected>
@@ -18,11 +18,16 @@
 
 namespace hosts_ui::window {
 
+// The window's identifier of no set: what the chosen set is while none is,
+// and a row's identifier when the set's does not fit 31 bits. The markup
+// compares `chosen` with -1 to show the empty pane.
+inline constexpr int no_set_id = -1;
+
 // One row of the set list as the markup holds it.
 struct EditorSetRow {
   std::string summary;  // shown followed by " in force"
-  std::string name;     // "Unnamed set" is shown when empty
-  int id = -1;          // -1 for an identifier that does not fit 31 bits
+  std::string name;     // as stored; shown by `editor::set_label`
+  int id = no_set_id;
   bool chosen = false;
   friend bool operator==(const EditorSetRow&, const EditorSetRow&) = default;
 };
@@ -35,6 +40,25 @@ struct EditorEntryRow {
   friend bool operator==(const EditorEntryRow&, const EditorEntryRow&) = default;
 };
 
+// What the person does in the window, one handler each. Rows report their
+// set's identifier or their position in their list; the handlers check
+// every value again.
+struct EditorCallbacks {
+  std::function<void(int set_id)> set_chosen;
+  std::function<void()> set_added;
+  std::function<void(int set_id)> set_removed;
+  std::function<void(int from, int to)> set_reordered;
+  std::function<void(int from, int to)> entry_reordered;
+  std::function<void(int entry, int set_id)> entry_moved_to_set;
+  std::function<void()> undo_removal;
+  std::function<void()> entry_added;
+  std::function<void(int entry)> entry_toggled;
+  std::function<void(int entry)> entry_removed;
+  std::function<void(int entry, std::string text)> entry_edited;
+  std::function<void(std::string text)> name_edited;
+  std::function<void()> editing_finished;
+};
+
 class EditorWindow {
  public:
   virtual ~EditorWindow() = default;
@@ -45,7 +69,7 @@ class EditorWindow {
   virtual void set_sets(std::vector<EditorSetRow> rows) = 0;
   virtual void set_entries(std::vector<EditorEntryRow> rows) = 0;
   virtual void set_conflicts(std::vector<std::string> sentences) = 0;
-  virtual void set_chosen(int id) = 0;  // -1: nothing chosen
+  virtual void set_chosen(int id) = 0;  // `no_set_id`: nothing chosen
   virtual void set_chosen_name(std::string name) = 0;
   virtual void set_refusal(std::string refusal) = 0;
   virtual void set_undo_note(std::string note) = 0;
@@ -54,21 +78,9 @@ class EditorWindow {
   // The palette's flag of this window alone.
   virtual void set_dark(bool dark) = 0;
 
-  // Rows report their set's identifier or their position in their list;
-  // the handlers check every value again.
-  virtual void on_set_chosen(std::function<void(int set_id)> handler) = 0;
-  virtual void on_set_added(std::function<void()> handler) = 0;
-  virtual void on_set_removed(std::function<void(int set_id)> handler) = 0;
-  virtual void on_set_reordered(std::function<void(int from, int to)> handler) = 0;
-  virtual void on_entry_reordered(std::function<void(int from, int to)> handler) = 0;
-  virtual void on_entry_moved_to_set(std::function<void(int entry, int set_id)> handler) = 0;
-  virtual void on_undo_removal(std::function<void()> handler) = 0;
-  virtual void on_entry_added(std::function<void()> handler) = 0;
-  virtual void on_entry_toggled(std::function<void(int entry)> handler) = 0;
-  virtual void on_entry_removed(std::function<void(int entry)> handler) = 0;
-  virtual void on_entry_edited(std::function<void(int entry, std::string text)> handler) = 0;
-  virtual void on_name_edited(std::function<void(std::string text)> handler) = 0;
-  virtual void on_editing_finished(std::function<void()> handler) = 0;
+  // The handlers the window calls: the shell installs them all at once,
+  // a test may replace one.
+  virtual EditorCallbacks& callbacks() = 0;
   // The platform's close button; the handler answers whether to hide the
   // window.
   virtual void on_close_requested(std::function<bool()> handler) = 0;

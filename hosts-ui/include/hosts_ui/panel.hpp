@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts_core/block.hpp"
@@ -14,8 +15,8 @@
 namespace hosts_ui::panel {
 
 struct Row {
-  std::string text;    // the set's name, or the line's text as stored
-  std::string detail;  // "{} of {}" for a set row, empty for an entry row
+  std::string text;       // the set's name, or the line's text as stored
+  std::string detail;     // "{} of {}" for a set row, empty for an entry row
   std::size_t set = 0;    // the set's position in the given list
   std::size_t entry = 0;  // the line's position among all lines of its set; 0 for a set row
   std::uint8_t kind = 0;  // 0 set row, 1 entry row
@@ -28,6 +29,13 @@ struct Panel {
   std::string summary;
 
   static Panel of(std::span<const hosts_core::block::BlockSet> sets);
+
+  // The rows `of` gives the set at `position` in its list, its set row
+  // first, appended to `rows`; answers how many of its lines are in force.
+  static std::size_t add_rows(std::vector<Row>& rows, std::string_view name,
+                              std::span<const hosts_core::block::BlockLine> lines, std::size_t position);
+  // The summary of that many sets and lines in force.
+  static std::string summary_of(std::size_t sets, std::size_t in_force);
 };
 
 }  // namespace hosts_ui::panel

@@ -34,7 +34,8 @@ class PanelWindow {
  public:
   virtual ~PanelWindow() = default;
 
-  virtual void set_rows(std::vector<PanelRow> rows) = 0;
+  // The whole list; the window keeps its own copy.
+  virtual void set_rows(const std::vector<PanelRow>& rows) = 0;
   virtual void set_summary(std::string summary) = 0;
   virtual void set_pinned(bool pinned) = 0;
   virtual void set_pin_available(bool available) = 0;
@@ -75,6 +76,9 @@ struct PanelStart {
 // The text with every line break in it drawn as "\u21b5", so that a name
 // or a line from a hand-edited file stays on its one line.
 std::string on_one_line(std::string_view text);
+
+// A row of the panel as its window holds it.
+PanelRow row_of(const panel::Row& row);
 
 // The least height the panel asks for with this many rows, capped; laid out
 // by the table's lengths unless others are given.

@@ -14,8 +14,9 @@
 
 namespace hosts_ui::report {
 
-// The numbers of Report::kind, used as they are by the panel's report box,
-// where -1 stands for no report.
+// The numbers of Report::kind, used as they are by the panel's report box.
+// The markup reads them by these names (`ReportKind.Refused`), handed over
+// by the toolkit side.
 enum class ReportKind : std::uint8_t {
   Applied = 0,
   Unchanged = 1,
@@ -23,6 +24,10 @@ enum class ReportKind : std::uint8_t {
   Unsure = 3,
   OlderHelper = 4,
 };
+
+// The number the report box is given when there is no report: the box
+// hides for it and for any number below it.
+inline constexpr int no_report = -1;
 
 struct Complaint {
   std::string set_name;  // empty until naming_the_sets fills it

@@ -42,7 +42,15 @@ struct Said {
 };
 using RemovalStage = std::variant<NotAsked, Asked, Said>;
 
-// The number the window shows the stage by: 0, 1 or 2.
+// The numbers the window shows the stages by. The markup reads them by these
+// names (`RemovalStage.Asked`), handed over by the toolkit side.
+enum class StageNumber : int {
+  NotAsked = 0,
+  Asked = 1,
+  Said = 2,
+};
+
+// The number the window shows the stage by.
 int stage_number(const RemovalStage& stage);
 
 struct SettingsView {

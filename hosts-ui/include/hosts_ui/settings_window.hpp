@@ -138,6 +138,12 @@ std::expected<std::shared_ptr<SettingsWindow>, PlatformError> settings(const Mak
 // the content needs, so that nothing of it is cut off.
 void show_removing(SettingsWindow& window, const settings::RemovalStage& stage);
 
+// The login item's switch: on or off as the item stands, and out of reach,
+// saying why, while the system waits for the person or when it refused what
+// was asked.
+void show_launch(SettingsWindow& window, const hosts_registration::login::AtLogin& state);
+void show_launch(SettingsWindow& window, const hosts_registration::login::Asked& answer);
+
 void dress_settings(SettingsWindow& window, bool dark);
 
 }  // namespace hosts_ui::window

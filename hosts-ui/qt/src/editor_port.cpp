@@ -58,49 +58,49 @@ bool same_places(const std::vector<EditorSetRow>& before, const std::vector<Edit
 }  // namespace
 
 void EditorRelay::set_chosen(int set_id) {
-  call_handler(set_chosen_handler, set_id);
+  call_handler(callbacks.set_chosen, set_id);
 }
 void EditorRelay::set_added() {
-  call_handler(set_added_handler);
+  call_handler(callbacks.set_added);
 }
 void EditorRelay::set_removed(int set_id) {
-  call_handler(set_removed_handler, set_id);
+  call_handler(callbacks.set_removed, set_id);
 }
 void EditorRelay::set_reordered(int from, int to) {
-  call_handler(set_reordered_handler, from, to);
+  call_handler(callbacks.set_reordered, from, to);
 }
 void EditorRelay::entry_reordered(int from, int to) {
-  call_handler(entry_reordered_handler, from, to);
+  call_handler(callbacks.entry_reordered, from, to);
 }
 void EditorRelay::entry_moved_to_set(int entry, int set_id) {
-  call_handler(entry_moved_to_set_handler, entry, set_id);
+  call_handler(callbacks.entry_moved_to_set, entry, set_id);
 }
 void EditorRelay::undo_removal() {
-  call_handler(undo_removal_handler);
+  call_handler(callbacks.undo_removal);
 }
 void EditorRelay::entry_added() {
-  call_handler(entry_added_handler);
+  call_handler(callbacks.entry_added);
 }
 void EditorRelay::entry_toggled(int entry) {
-  call_handler(entry_toggled_handler, entry);
+  call_handler(callbacks.entry_toggled, entry);
 }
 void EditorRelay::entry_removed(int entry) {
-  call_handler(entry_removed_handler, entry);
+  call_handler(callbacks.entry_removed, entry);
 }
 void EditorRelay::entry_edited(int entry, const QString& text) {
   if (editor_.entries_model_) editor_.entries_model_->typed(entry, text);
   if (entry >= 0 && static_cast<std::size_t>(entry) < editor_.entries_.size())
     editor_.entries_[static_cast<std::size_t>(entry)].text = text.toStdString();
-  call_handler(entry_edited_handler, entry, text.toStdString());
+  call_handler(callbacks.entry_edited, entry, text.toStdString());
 }
 void EditorRelay::name_edited(const QString& text) {
-  call_handler(name_edited_handler, text.toStdString());
+  call_handler(callbacks.name_edited, text.toStdString());
 }
 
 // The refill that follows keeps every row whose line is unchanged, the one
 // whose field has just taken the focus included, so it runs at once.
 void EditorRelay::editing_finished() {
-  call_handler(editing_finished_handler);
+  call_handler(callbacks.editing_finished);
 }
 
 void EditorRelay::drag_begun(int index, bool is_set, double x, double y) {
@@ -129,11 +129,11 @@ void EditorRelay::drag_stopped() {
         [this](const auto& made) {
           using Made = std::decay_t<decltype(made)>;
           if constexpr (std::is_same_v<Made, hosts_ui::window::SetReordered>) {
-            call_handler(set_reordered_handler, made.from, made.to);
+            call_handler(callbacks.set_reordered, made.from, made.to);
           } else if constexpr (std::is_same_v<Made, hosts_ui::window::EntryReordered>) {
-            call_handler(entry_reordered_handler, made.from, made.to);
+            call_handler(callbacks.entry_reordered, made.from, made.to);
           } else {
-            call_handler(entry_moved_to_set_handler, made.entry, made.set_id);
+            call_handler(callbacks.entry_moved_to_set, made.entry, made.set_id);
           }
         },
         *drop);
@@ -248,45 +248,6 @@ void QuickEditor::set_dark(bool dark) {
   write_dark(dark);
 }
 
-void QuickEditor::on_set_chosen(std::function<void(int)> handler) {
-  relay_.set_chosen_handler = std::move(handler);
-}
-void QuickEditor::on_set_added(std::function<void()> handler) {
-  relay_.set_added_handler = std::move(handler);
-}
-void QuickEditor::on_set_removed(std::function<void(int)> handler) {
-  relay_.set_removed_handler = std::move(handler);
-}
-void QuickEditor::on_set_reordered(std::function<void(int, int)> handler) {
-  relay_.set_reordered_handler = std::move(handler);
-}
-void QuickEditor::on_entry_reordered(std::function<void(int, int)> handler) {
-  relay_.entry_reordered_handler = std::move(handler);
-}
-void QuickEditor::on_entry_moved_to_set(std::function<void(int, int)> handler) {
-  relay_.entry_moved_to_set_handler = std::move(handler);
-}
-void QuickEditor::on_undo_removal(std::function<void()> handler) {
-  relay_.undo_removal_handler = std::move(handler);
-}
-void QuickEditor::on_entry_added(std::function<void()> handler) {
-  relay_.entry_added_handler = std::move(handler);
-}
-void QuickEditor::on_entry_toggled(std::function<void(int)> handler) {
-  relay_.entry_toggled_handler = std::move(handler);
-}
-void QuickEditor::on_entry_removed(std::function<void(int)> handler) {
-  relay_.entry_removed_handler = std::move(handler);
-}
-void QuickEditor::on_entry_edited(std::function<void(int, std::string)> handler) {
-  relay_.entry_edited_handler = std::move(handler);
-}
-void QuickEditor::on_name_edited(std::function<void(std::string)> handler) {
-  relay_.name_edited_handler = std::move(handler);
-}
-void QuickEditor::on_editing_finished(std::function<void()> handler) {
-  relay_.editing_finished_handler = std::move(handler);
-}
 void QuickEditor::on_close_requested(std::function<bool()> handler) {
   on_close(std::move(handler));
 }

@@ -29,19 +29,7 @@ class EditorRelay : public QObject {
  public:
   explicit EditorRelay(QuickEditor& editor) : editor_(editor) {}
 
-  std::function<void(int)> set_chosen_handler;
-  std::function<void()> set_added_handler;
-  std::function<void(int)> set_removed_handler;
-  std::function<void(int, int)> set_reordered_handler;
-  std::function<void(int, int)> entry_reordered_handler;
-  std::function<void(int, int)> entry_moved_to_set_handler;
-  std::function<void()> undo_removal_handler;
-  std::function<void()> entry_added_handler;
-  std::function<void(int)> entry_toggled_handler;
-  std::function<void(int)> entry_removed_handler;
-  std::function<void(int, std::string)> entry_edited_handler;
-  std::function<void(std::string)> name_edited_handler;
-  std::function<void()> editing_finished_handler;
+  hosts_ui::window::EditorCallbacks callbacks;
 
  public slots:
   void set_chosen(int set_id);
@@ -81,19 +69,7 @@ class QuickEditor : public hosts_ui::window::EditorWindow, public WindowPort {
   void set_news_is_trouble(bool trouble) override;
   void set_dark(bool dark) override;
 
-  void on_set_chosen(std::function<void(int)> handler) override;
-  void on_set_added(std::function<void()> handler) override;
-  void on_set_removed(std::function<void(int)> handler) override;
-  void on_set_reordered(std::function<void(int, int)> handler) override;
-  void on_entry_reordered(std::function<void(int, int)> handler) override;
-  void on_entry_moved_to_set(std::function<void(int, int)> handler) override;
-  void on_undo_removal(std::function<void()> handler) override;
-  void on_entry_added(std::function<void()> handler) override;
-  void on_entry_toggled(std::function<void(int)> handler) override;
-  void on_entry_removed(std::function<void(int)> handler) override;
-  void on_entry_edited(std::function<void(int, std::string)> handler) override;
-  void on_name_edited(std::function<void(std::string)> handler) override;
-  void on_editing_finished(std::function<void()> handler) override;
+  hosts_ui::window::EditorCallbacks& callbacks() override { return relay_.callbacks; }
   void on_close_requested(std::function<bool()> handler) override;
 
   std::expected<void, hosts_ui::window::PlatformError> show() override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "hosts_ui/editor.hpp"
+
 namespace hosts_ui_qt {
 
 namespace {
@@ -20,8 +22,8 @@ std::vector<std::vector<QVariant>> values_of(const std::vector<hosts_ui::window:
   std::vector<std::vector<QVariant>> values;
   values.reserve(rows.size());
   for (const auto& row : rows) {
-    values.push_back(
-        {QString::fromStdString(row.summary), QString::fromStdString(row.name), row.id, row.chosen});
+    values.push_back({QString::fromStdString(row.summary), QString::fromStdString(row.name), row.id,
+                      row.chosen, QString::fromStdString(hosts_ui::editor::set_label(row.name))});
   }
   return values;
 }
@@ -44,7 +46,7 @@ int at(std::size_t row) {
 // The markup cannot name a property `id`, so a set row's identifier is its `set_id`.
 EditorRows::EditorRows(const std::vector<hosts_ui::window::EditorSetRow>& rows, QObject* parent)
     : QAbstractListModel(parent),
-      roles_(roles_of({"summary", "name", "set_id", "chosen"})),
+      roles_(roles_of({"summary", "name", "set_id", "chosen", "label"})),
       rows_(values_of(rows)) {}
 
 EditorRows::EditorRows(const std::vector<hosts_ui::window::EditorEntryRow>& rows, QObject* parent)

@@ -105,12 +105,12 @@ std::function<void(int)> QuickPanel::gated(std::function<void(int)> handler) {
 
 QuickPanel::~QuickPanel() = default;
 
-void QuickPanel::set_rows(std::vector<hosts_ui::window::PanelRow> rows) {
+void QuickPanel::set_rows(const std::vector<hosts_ui::window::PanelRow>& rows) {
   if (rows_ == nullptr) {
     rows_ = new RowModel(quick_window());
     write("rows", QVariant::fromValue<QObject*>(rows_));
   }
-  rows_->replace(std::move(rows));
+  rows_->replace(rows);
 }
 
 void QuickPanel::set_summary(std::string summary) {

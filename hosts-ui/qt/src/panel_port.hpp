@@ -60,7 +60,7 @@ class QuickPanel : public hosts_ui::window::PanelWindow, public WindowPort {
       const hosts_ui::geometry::Panel& geometry = hosts_ui::geometry::table.panel);
   ~QuickPanel() override;
 
-  void set_rows(std::vector<hosts_ui::window::PanelRow> rows) override;
+  void set_rows(const std::vector<hosts_ui::window::PanelRow>& rows) override;
   void set_summary(std::string summary) override;
   void set_pinned(bool pinned) override;
   void set_pin_available(bool available) override;

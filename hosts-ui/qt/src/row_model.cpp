@@ -1,16 +1,24 @@
 #include "row_model.hpp"
 
+#include <algorithm>
+
 namespace hosts_ui_qt {
 
-void RowModel::replace(std::vector<hosts_ui::window::PanelRow> rows) {
+void RowModel::replace(const std::vector<hosts_ui::window::PanelRow>& rows) {
   if (rows.size() != rows_.size() || rows.empty()) {
     beginResetModel();
-    rows_ = std::move(rows);
+    rows_ = rows;
     endResetModel();
     return;
   }
-  rows_ = std::move(rows);
-  emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1));
+  // Only the rows from the first to the last that differ are copied and
+  // announced; the others read as they did.
+  const auto first = std::mismatch(rows.begin(), rows.end(), rows_.begin()).first;
+  if (first == rows.end()) return;
+  const auto last = std::mismatch(rows.rbegin(), rows.rend(), rows_.rbegin()).first.base();
+  const auto from = first - rows.begin();
+  std::copy(first, last, rows_.begin() + from);
+  emit dataChanged(index(static_cast<int>(from)), index(static_cast<int>(last - rows.begin()) - 1));
 }
 
 int RowModel::rowCount(const QModelIndex& parent) const {

@@ -1,8 +1,8 @@
 #pragma once
 // The panel's rows as a list model. Every new list replaces the old one
-// whole. A list of the same length is announced as changed data, so the
-// rows on screen stay and animate to their new state (a switch turning on);
-// any other list resets the model. Texts are converted only when the list
+// whole. A list of the same length is announced as changed data where it
+// differs, so the rows on screen stay and animate to their new state (a
+// switch turning on); any other list resets the model. Texts are converted only when the list
 // asks for a row, so a long list costs little until it is scrolled.
 
 #include <QAbstractListModel>
@@ -20,7 +20,7 @@ class RowModel : public QAbstractListModel {
 
   explicit RowModel(QObject* parent) : QAbstractListModel(parent) {}
 
-  void replace(std::vector<hosts_ui::window::PanelRow> rows);
+  void replace(const std::vector<hosts_ui::window::PanelRow>& rows);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;

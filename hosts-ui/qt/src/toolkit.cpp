@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "hosts_ui_qt/ink.hpp"
+#include "markup_codes.hpp"
 
 namespace hosts_ui_qt {
 namespace {
@@ -20,6 +21,7 @@ using hosts_ui::window::PlatformError;
 void prepare_once() {
   static const bool prepared = [] {
     qmlRegisterType<Ink>("Tarnwick.Ink", 1, 0, "Ink");
+    register_markup_codes();
     // Where the monospace family of the markup is not installed, lines are
     // drawn in the platform's own fixed-pitch face rather than a fallback
     // that may be proportional.

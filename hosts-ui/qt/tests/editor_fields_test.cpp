@@ -82,11 +82,11 @@ TEST_F(EditorFieldTest, AClickIntoAnotherFieldKeepsItsFocusAndCursorAcrossTheRef
   start(sample_sets(), sample_entries(), 2);
   // The shell answers the end of an edit by refilling the whole window.
   std::vector<EditorEntryRow> held = sample_entries();
-  editor->on_entry_edited([&](int entry, std::string text) {
+  editor->callbacks().entry_edited = ([&](int entry, std::string text) {
     calls.push_back("entry_edited " + std::to_string(entry) + " " + text);
     held.at(static_cast<std::size_t>(entry)).text = text;
   });
-  editor->on_editing_finished([&] {
+  editor->callbacks().editing_finished = ([&] {
     calls.push_back("editing_finished");
     // The set rows are kept, one of them updated in place.
     auto sets = sample_sets();

@@ -31,25 +31,31 @@ std::vector<EditorEntryRow> sample_entries() {
 void EditorTest::SetUp() {
   ASSERT_NO_FATAL_FAILURE(hold(hosts_ui_qt::make_editor(), editor));
   auto note = [this](std::string text) { calls.push_back(std::move(text)); };
-  editor->on_set_chosen([note](int id) { note("set_chosen " + std::to_string(id)); });
-  editor->on_set_added([note] { note("set_added"); });
-  editor->on_set_removed([note](int id) { note("set_removed " + std::to_string(id)); });
-  editor->on_set_reordered(
-      [note](int from, int to) { note("set_reordered " + std::to_string(from) + " " + std::to_string(to)); });
-  editor->on_entry_reordered([note](int from, int to) {
-    note("entry_reordered " + std::to_string(from) + " " + std::to_string(to));
-  });
-  editor->on_entry_moved_to_set([note](int entry, int id) {
-    note("entry_moved_to_set " + std::to_string(entry) + " " + std::to_string(id));
-  });
-  editor->on_undo_removal([note] { note("undo_removal"); });
-  editor->on_entry_added([note] { note("entry_added"); });
-  editor->on_entry_toggled([note](int entry) { note("entry_toggled " + std::to_string(entry)); });
-  editor->on_entry_removed([note](int entry) { note("entry_removed " + std::to_string(entry)); });
-  editor->on_entry_edited(
-      [note](int entry, std::string text) { note("entry_edited " + std::to_string(entry) + " " + text); });
-  editor->on_name_edited([note](std::string text) { note("name_edited " + text); });
-  editor->on_editing_finished([note] { note("editing_finished"); });
+  editor->callbacks() = {
+      .set_chosen = [note](int id) { note("set_chosen " + std::to_string(id)); },
+      .set_added = [note] { note("set_added"); },
+      .set_removed = [note](int id) { note("set_removed " + std::to_string(id)); },
+      .set_reordered =
+          [note](int from, int to) {
+            note("set_reordered " + std::to_string(from) + " " + std::to_string(to));
+          },
+      .entry_reordered =
+          [note](int from, int to) {
+            note("entry_reordered " + std::to_string(from) + " " + std::to_string(to));
+          },
+      .entry_moved_to_set =
+          [note](int entry, int id) {
+            note("entry_moved_to_set " + std::to_string(entry) + " " + std::to_string(id));
+          },
+      .undo_removal = [note] { note("undo_removal"); },
+      .entry_added = [note] { note("entry_added"); },
+      .entry_toggled = [note](int entry) { note("entry_toggled " + std::to_string(entry)); },
+      .entry_removed = [note](int entry) { note("entry_removed " + std::to_string(entry)); },
+      .entry_edited =
+          [note](int entry, std::string text) { note("entry_edited " + std::to_string(entry) + " " + text); },
+      .name_edited = [note](std::string text) { note("name_edited " + text); },
+      .editing_finished = [note] { note("editing_finished"); },
+  };
 }
 
 void EditorTest::TearDown() {

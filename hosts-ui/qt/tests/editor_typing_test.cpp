@@ -42,11 +42,11 @@ class EditorTypingTest : public EditorTest {
   // Answers every end of an edit as the shell does: the whole window again,
   // the lines as typed.
   void refill_when_editing_ends() {
-    editor->on_entry_edited([this](int entry, std::string text) {
+    editor->callbacks().entry_edited = ([this](int entry, std::string text) {
       calls.push_back("entry_edited " + std::to_string(entry) + " " + text);
       held.at(static_cast<std::size_t>(entry)).text = text;
     });
-    editor->on_editing_finished([this] {
+    editor->callbacks().editing_finished = ([this] {
       calls.push_back("editing_finished");
       editor->set_sets(sample_sets());
       editor->set_entries(held);

@@ -1,5 +1,6 @@
 // A row whose state changes keeps its element and animates its switch: the
-// knob with the ease-out curve, the track's colour linearly, both in 120 ms.
+// knob with the ease-out curve, the track's colour linearly, both in 120 ms;
+// any other change of a list of the same length shows in the rows kept.
 #include <QEasingCurve>
 #include <QQmlContext>
 #include <QTest>
@@ -57,6 +58,25 @@ TEST_F(PanelTest, ASwitchTurnedOnAnimatesInPlace) {
   EXPECT_EQ(knob->x(), 16);
   EXPECT_EQ(track->property("color").value<QColor>(), ink("success", false));
   EXPECT_EQ(named_in(row, "knob_shadow")->x(), 16);
+}
+
+TEST_F(PanelTest, AListOfTheSameLengthShowsEveryChangeInTheRowsKept) {
+  auto rows = sample_rows();
+  start(rows);
+  const auto kept = rows_in_view();
+  rows.front().text = "Staging again";
+  rows[3].detail = "2 of 2";
+  rows.back() = {"::2 app.local.test", "", 1, true};
+  panel->set_rows(rows);
+  render();
+  const auto shown = rows_in_view();
+  EXPECT_EQ(shown, kept);
+  ASSERT_EQ(shown.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(shown[i]->property("text").toString().toStdString(), rows[i].text) << i;
+    EXPECT_EQ(shown[i]->property("detail").toString().toStdString(), rows[i].detail) << i;
+    EXPECT_EQ(shown[i]->property("on").toBool(), rows[i].on) << i;
+  }
 }
 
 TEST_F(PanelTest, AListOfAnotherLengthReplacesTheRows) {

@@ -109,45 +109,6 @@ void RecordingEditor::set_dark(bool value) {
   dark = value;
 }
 
-void RecordingEditor::on_set_chosen(std::function<void(int)> handler) {
-  handlers.set_chosen = std::move(handler);
-}
-void RecordingEditor::on_set_added(std::function<void()> handler) {
-  handlers.set_added = std::move(handler);
-}
-void RecordingEditor::on_set_removed(std::function<void(int)> handler) {
-  handlers.set_removed = std::move(handler);
-}
-void RecordingEditor::on_set_reordered(std::function<void(int, int)> handler) {
-  handlers.set_reordered = std::move(handler);
-}
-void RecordingEditor::on_entry_reordered(std::function<void(int, int)> handler) {
-  handlers.entry_reordered = std::move(handler);
-}
-void RecordingEditor::on_entry_moved_to_set(std::function<void(int, int)> handler) {
-  handlers.entry_moved_to_set = std::move(handler);
-}
-void RecordingEditor::on_undo_removal(std::function<void()> handler) {
-  handlers.undo_removal = std::move(handler);
-}
-void RecordingEditor::on_entry_added(std::function<void()> handler) {
-  handlers.entry_added = std::move(handler);
-}
-void RecordingEditor::on_entry_toggled(std::function<void(int)> handler) {
-  handlers.entry_toggled = std::move(handler);
-}
-void RecordingEditor::on_entry_removed(std::function<void(int)> handler) {
-  handlers.entry_removed = std::move(handler);
-}
-void RecordingEditor::on_entry_edited(std::function<void(int, std::string)> handler) {
-  handlers.entry_edited = std::move(handler);
-}
-void RecordingEditor::on_name_edited(std::function<void(std::string)> handler) {
-  handlers.name_edited = std::move(handler);
-}
-void RecordingEditor::on_editing_finished(std::function<void()> handler) {
-  handlers.editing_finished = std::move(handler);
-}
 void RecordingEditor::on_close_requested(std::function<bool()> handler) {
   handlers.close_requested = std::move(handler);
 }

@@ -82,9 +82,9 @@ void RecordingPanel::choose_quit() {
   run_handler(handlers.quit_chosen);
 }
 
-void RecordingPanel::set_rows(std::vector<PanelRow> value) {
+void RecordingPanel::set_rows(const std::vector<PanelRow>& value) {
   log.push_back({"rows", debug(value)});
-  rows = std::move(value);
+  rows = value;
 }
 
 void RecordingPanel::set_summary(std::string value) {

@@ -8,6 +8,7 @@
 
 namespace hosts_ui_testing {
 
+using hosts_ui::settings::StageNumber;
 using hosts_ui::window::PlatformError;
 using hosts_ui::window::SettingsPlace;
 
@@ -61,11 +62,11 @@ void RecordingSettings::click_install_command_line() {
 }
 
 void RecordingSettings::click_remove() {
-  if (removal_stage == 0) invoke(handlers.removal_asked);
+  if (removal_stage == static_cast<int>(StageNumber::NotAsked)) invoke(handlers.removal_asked);
 }
 
 void RecordingSettings::click_remove_everything() {
-  if (removal_stage == 1) invoke(handlers.removal_confirmed);
+  if (removal_stage == static_cast<int>(StageNumber::Asked)) invoke(handlers.removal_confirmed);
 }
 
 bool RecordingSettings::request_close() {

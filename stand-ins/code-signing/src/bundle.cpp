@@ -16,6 +16,7 @@
 #include "code_signing/version.hpp"
 #include "digest_file.hpp"
 #include "hosts_base/io.hpp"
+#include "keeping.hpp"
 
 namespace code_signing {
 namespace {
@@ -96,7 +97,8 @@ std::expected<std::vector<Listed>, std::int32_t> list_bundle(int bundle_fd) {
 // Opens a listed file again, folder by folder and never through a link, and
 // hashes it; it must still be the very file the listing found.
 std::expected<DigestedFile, std::int32_t> digest_listed(int bundle_fd, const Listed& listed,
-                                                        std::string* kept, std::uint64_t keep_at_most) {
+                                                        std::string* kept, std::uint64_t keep_at_most,
+                                                        Keeping* keeping = nullptr) {
   const std::string& path = listed.entry.path;
   UniqueFd folder;
   int at = bundle_fd;
@@ -111,7 +113,8 @@ std::expected<DigestedFile, std::int32_t> digest_listed(int bundle_fd, const Lis
   const std::string name = path.substr(start);
   UniqueFd file(::openat(at, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file) return std::unexpected(status::contents_altered);
-  auto digested = digest_file(file.get(), kept, keep_at_most);
+  auto digested =
+      keeping ? keeping->digest(file.get(), kept, keep_at_most) : digest_file(file.get(), kept, keep_at_most);
   if (!digested) return std::unexpected(digested.error());
   if (digested->inode != listed.inode || digested->device != listed.device)
     return std::unexpected(status::contents_altered);
@@ -252,7 +255,7 @@ std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const Pub
         return std::unexpected(status::contents_altered);
       continue;
     }
-    auto digested = digest_listed(bundle_fd, listed, nullptr, 0);
+    auto digested = digest_listed(bundle_fd, listed, nullptr, 0, vetting.keeping);
     if (!digested) return std::unexpected(digested.error());
     if (digested->size != sealed.size || digested->digest != sealed.digest)
       return std::unexpected(status::contents_altered);

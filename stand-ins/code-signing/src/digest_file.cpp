@@ -61,6 +61,10 @@ std::expected<DigestedFile, std::int32_t> digest_file(int fd, std::string* kept,
   out.mode = static_cast<std::uint32_t>(after.st_mode);
   out.inode = after.st_ino;
   out.device = after.st_dev;
+  out.changed = after.st_ctim;
+  out.modified = after.st_mtim;
+  out.stamps_held =
+      same_time(before.st_ctim, after.st_ctim) && same_time(before.st_mtim, after.st_mtim);
   return out;
 }
 

@@ -2,6 +2,7 @@
 // Hashes an open regular file from its first octet to its last.
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstdint>
 #include <expected>
@@ -18,7 +19,15 @@ struct DigestedFile {
   ino_t inode = 0;
   dev_t device = 0;
   bool kept_whole = false;  // the whole content fitted into the kept text
+  // The stamps after the read, and whether they were the same before it.
+  timespec changed{};
+  timespec modified{};
+  bool stamps_held = false;
 };
+
+inline bool same_time(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // Refuses anything but a regular file, and a file whose size changed while
 // it was read. With `kept`, the content is also copied there while it is no

@@ -29,6 +29,7 @@
 #include "code_signing/check.hpp"
 #include "code_signing/status.hpp"
 #include "digest_file.hpp"
+#include "keeping.hpp"
 
 namespace code_signing {
 namespace {
@@ -243,7 +244,11 @@ std::expected<Guest, std::int32_t> guest_of(const AuditToken& token) {
 }
 
 std::int32_t check_guest(const Guest& guest, std::span<const Requirement> requirements,
-                         const PublicKey& anchor) {
+                         const PublicKey& anchor, KeptDigests* kept) {
+  // Whatever kept digests there were, none is left behind by a check that
+  // does not pass.
+  std::optional<Keeping> keeping;
+  if (kept != nullptr) keeping.emplace(*kept, guest.token);
   const auto bundle_path = bundle_of_executable(guest.path);
   if (!bundle_path) return status::not_in_a_bundle;
   // The process as it runs, before anything on disk.
@@ -282,7 +287,8 @@ std::int32_t check_guest(const Guest& guest, std::span<const Requirement> requir
             // What runs is what counts: the image the kernel executed,
             // whatever the path holds by now. Hashed once; the bundle's file
             // is that same file unless it was replaced since.
-            auto running = digest_file(guest.executable.get(), nullptr, 0);
+            auto running = keeping ? keeping->digest(guest.executable.get(), nullptr, 0)
+                                   : digest_file(guest.executable.get(), nullptr, 0);
             if (!running || running->size != entry->size || running->digest != entry->digest) {
               // The sealed file itself is altered, or something else runs.
               struct stat there {};
@@ -294,13 +300,15 @@ std::int32_t check_guest(const Guest& guest, std::span<const Requirement> requir
             }
             known.push_back({running->device, running->inode, running->size, running->digest});
             return status::ok;
-          }};
+          },
+      .keeping = keeping ? &*keeping : nullptr};
   // The seal names the client; the requirements stand on the clauses of the
   // running client's identity.
   auto bundle = verify_bundle(bundle_fd->get(), anchor, vetting);
   if (!bundle) return bundle.error();
   // The process may have moved on while its bundle was read.
   if (!still_the_process(guest.token) || !still_the_image(guest)) return status::replaced_since_pinned;
+  if (keeping) keeping->passed();
   return status::ok;
 }
 

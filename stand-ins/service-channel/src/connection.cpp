@@ -15,8 +15,9 @@ namespace service_channel {
 std::optional<Connection> Connection::open(const std::filesystem::path& path) {
   const auto address = hosts_base::unix_address(path);
   if (!address) return std::nullopt;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::nullopt;
+  hosts_base::Fd owned(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!owned) return std::nullopt;
+  const int fd = owned.get();
   // The credentials then travel with every octet we send, whatever the
   // listener has set up by the time we write.
   io::pass_credentials(fd);
@@ -24,40 +25,15 @@ std::optional<Connection> Connection::open(const std::filesystem::path& path) {
   do {
     connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
   } while (connected < 0 && errno == EINTR);
-  if (connected < 0) {
-    ::close(fd);
-    return std::nullopt;
-  }
+  if (connected < 0) return std::nullopt;
   // Nothing is sent before the listener has pinned us and says so.
   std::uint8_t octet = 0;
   ssize_t got;
   do {
     got = ::recv(fd, &octet, 1, 0);
   } while (got < 0 && errno == EINTR);
-  if (got != 1 || octet != go_ahead) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  return Connection(fd);
-}
-
-Connection::Connection(Connection&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-Connection& Connection::operator=(Connection&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-Connection::~Connection() {
-  close();
-}
-
-void Connection::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (got != 1 || octet != go_ahead) return std::nullopt;
+  return Connection(std::move(owned));
 }
 
 std::optional<Message> Connection::ask(const Message& message) {
@@ -69,31 +45,31 @@ std::optional<Message> Connection::ask_with(std::span<const std::uint8_t> payloa
 }
 
 std::optional<Message> Connection::exchange(std::span<const std::uint8_t> payload, bool has_payload) {
-  if (fd_ < 0) return std::nullopt;
+  if (!fd_) return std::nullopt;
   // The other side would end the connection on such a frame; nothing is sent
   // and the connection stays as it was.
   if (payload.size() > max_frame_bytes) return std::nullopt;
   // The header and the payload in one gather write, so the payload is never
   // copied behind its header.
   const auto header = frame_header(payload.size(), has_payload);
-  if (!io::send_all(fd_, header, payload)) {
-    close();
+  if (!io::send_all(fd_.get(), header, payload)) {
+    fd_.reset();
     return std::nullopt;
   }
   FrameReader reader;
   std::uint8_t buffer[64 * 1024];
   while (!reader.complete()) {
-    const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+    const ssize_t got = ::recv(fd_.get(), buffer, sizeof buffer, 0);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      close();
+      fd_.reset();
       return std::nullopt;
     }
     const auto size = static_cast<std::size_t>(got);
     // One reply per message: octets past its frame, or a broken frame, mean
     // the other side is not speaking this channel.
     if (reader.feed(std::span(buffer, size)) != size || reader.fault() != FrameReader::Fault::None) {
-      close();
+      fd_.reset();
       return std::nullopt;
     }
   }
@@ -101,8 +77,8 @@ std::optional<Message> Connection::exchange(std::span<const std::uint8_t> payloa
 }
 
 bool Connection::usable() const {
-  if (fd_ < 0) return false;
-  pollfd probe{.fd = fd_, .events = POLLIN | POLLRDHUP, .revents = 0};
+  if (!fd_) return false;
+  pollfd probe{.fd = fd_.get(), .events = POLLIN | POLLRDHUP, .revents = 0};
   int ready;
   do {
     ready = ::poll(&probe, 1, 0);

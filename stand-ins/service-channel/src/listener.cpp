@@ -38,7 +38,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int pin_process(int fd, pid_t pid) {
+hosts_base::Fd pin_process(int fd, pid_t pid) {
   // The kernel's own pidfd of the connecting process is taken at connect
   // time, so a process id recycled since then cannot stand in for it.
   int pidfd = -1;
@@ -47,22 +47,18 @@ int pin_process(int fd, pid_t pid) {
     pidfd = pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)) : -1;
   }
   if (pidfd >= 0) ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
-  return pidfd;
+  return hosts_base::Fd(pidfd);
 }
 
 // The pinned process's program image: its /proc folder is opened first, and
 // it is that process's only if the process still lives once it is open.
-int pin_image(pid_t pid, int pidfd) {
-  if (pid <= 0 || pidfd < 0) return -1;
+hosts_base::Fd pin_image(pid_t pid, int pidfd) {
+  if (pid <= 0 || pidfd < 0) return hosts_base::Fd();
   const std::string folder = "/proc/" + std::to_string(pid);
-  const int process = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (process < 0) return -1;
-  int image = -1;
-  if (::syscall(SYS_pidfd_send_signal, pidfd, 0, nullptr, 0) == 0) {
-    image = ::openat(process, "auxv", O_RDONLY | O_CLOEXEC);
-  }
-  ::close(process);
-  return image;
+  const hosts_base::Fd process(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!process) return hosts_base::Fd();
+  if (::syscall(SYS_pidfd_send_signal, pidfd, 0, nullptr, 0) != 0) return hosts_base::Fd();
+  return hosts_base::Fd(::openat(process.get(), "auxv", O_RDONLY | O_CLOEXEC));
 }
 
 // Nothing has arrived on the connection yet.
@@ -105,7 +101,7 @@ std::optional<Chunk> receive(int fd, std::uint8_t* buffer, std::size_t capacity)
       for (std::size_t i = 0; i < count; ++i) {
         int passed;
         std::memcpy(&passed, CMSG_DATA(item) + i * sizeof(int), sizeof passed);
-        ::close(passed);
+        hosts_base::Fd(passed).reset();
       }
     }
   }
@@ -295,18 +291,13 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
 
 }  // namespace
 
-Peer::Peer(int fd, Credentials credentials, int pidfd, int image, std::chrono::milliseconds send_timeout)
-    : fd_(fd), credentials_(credentials), pidfd_(pidfd), image_(image) {
+Peer::Peer(hosts_base::Fd fd, Credentials credentials, hosts_base::Fd pidfd, hosts_base::Fd image,
+           std::chrono::milliseconds send_timeout)
+    : credentials_(credentials), pidfd_(std::move(pidfd)), image_(std::move(image)), fd_(std::move(fd)) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(send_timeout);
   const timeval limit{.tv_sec = static_cast<time_t>(seconds.count()),
                       .tv_usec = static_cast<suseconds_t>((send_timeout - seconds).count() * 1000)};
-  ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-}
-
-Peer::~Peer() {
-  ::close(fd_);
-  if (pidfd_ >= 0) ::close(pidfd_);
-  if (image_ >= 0) ::close(image_);
+  ::setsockopt(fd_.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
 
 void Peer::end_after_reply() {
@@ -318,7 +309,7 @@ bool Peer::send(const Message& reply) {
   // Too large to send: left unreplied, which ends the connection.
   if (reply.payload && reply.payload->size() > max_frame_bytes) return false;
   replied_ = true;
-  return io::send_all(fd_, encode_frame(reply));
+  return io::send_all(fd_.get(), encode_frame(reply));
 }
 
 struct Listener::State {
@@ -329,17 +320,17 @@ struct Listener::State {
 
   std::filesystem::path path;
   ListenerOptions options;
-  int listen_fd = -1;
-  int stop_fd = -1;
+  hosts_base::Fd listen_fd;
+  hosts_base::Fd stop_fd;
   std::list<Worker> workers;
   Slots slots{options};
 
+  // The socket's name goes once nobody listens at it.
   ~State() {
-    if (listen_fd >= 0) {
-      ::close(listen_fd);
+    if (listen_fd) {
+      listen_fd.reset();
       ::unlink(path.c_str());
     }
-    if (stop_fd >= 0) ::close(stop_fd);
   }
 
   void reap(bool all) {
@@ -370,11 +361,11 @@ std::expected<void, std::string> bind_at(int fd, const std::filesystem::path& pa
   if (::lstat(path.c_str(), &seen) != 0 || !S_ISSOCK(seen.st_mode)) {
     return std::unexpected(fmt::format("{} exists and is not a socket", path));
   }
-  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return std::unexpected(fmt::format("probing {}: {}", path, system_error(errno)));
-  const bool alive = ::connect(probe, raw, sizeof address) == 0;
+  hosts_base::Fd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!probe) return std::unexpected(fmt::format("probing {}: {}", path, system_error(errno)));
+  const bool alive = ::connect(probe.get(), raw, sizeof address) == 0;
   const int probe_error = errno;
-  ::close(probe);
+  probe.reset();
   if (alive) return std::unexpected(fmt::format("another listener is serving at {}", path));
   if (probe_error != ECONNREFUSED)
     return std::unexpected(fmt::format("probing {}: {}", path, system_error(probe_error)));
@@ -395,22 +386,19 @@ std::expected<Listener, std::string> Listener::bind(const std::filesystem::path&
   auto state = std::make_unique<State>();
   state->path = path;
   state->options = options;
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::unexpected(fmt::format("creating a socket: {}", system_error(errno)));
+  hosts_base::Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return std::unexpected(fmt::format("creating a socket: {}", system_error(errno)));
   // Set before any connection exists, so that connections inherit it and every
   // octet a client writes carries its credentials.
-  io::pass_credentials(fd);
-  if (auto bound = bind_at(fd, path, *address); !bound) {
-    ::close(fd);
-    return std::unexpected(bound.error());
-  }
-  state->listen_fd = fd;
+  io::pass_credentials(fd.get());
+  if (auto bound = bind_at(fd.get(), path, *address); !bound) return std::unexpected(bound.error());
+  state->listen_fd = std::move(fd);
   // Any local program may knock; who is served is decided per message.
-  if (::chmod(path.c_str(), 0666) != 0 || ::listen(fd, 128) != 0) {
+  if (::chmod(path.c_str(), 0666) != 0 || ::listen(state->listen_fd.get(), 128) != 0) {
     return std::unexpected(fmt::format("listening at {}: {}", path, system_error(errno)));
   }
-  state->stop_fd = ::eventfd(0, EFD_CLOEXEC);
-  if (state->stop_fd < 0) return std::unexpected(fmt::format("creating an event: {}", system_error(errno)));
+  state->stop_fd = hosts_base::Fd(::eventfd(0, EFD_CLOEXEC));
+  if (!state->stop_fd) return std::unexpected(fmt::format("creating an event: {}", system_error(errno)));
   return Listener(std::move(state));
 }
 
@@ -425,7 +413,7 @@ const std::filesystem::path& Listener::path() const {
 
 void Listener::stop() {
   const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(state_->stop_fd, &one, sizeof one);
+  [[maybe_unused]] const ssize_t written = ::write(state_->stop_fd.get(), &one, sizeof one);
 }
 
 void Listener::serve(const Handler& handler) {
@@ -436,33 +424,33 @@ void Listener::serve(const ConnectionHandler& on_connection) {
   State& state = *state_;
   for (;;) {
     state.reap(false);
-    const Wait wait = wait_for(state.listen_fd, state.stop_fd, -1);
+    const Wait wait = wait_for(state.listen_fd.get(), state.stop_fd.get(), -1);
     if (wait == Wait::Stopped || wait == Wait::Failed) break;
-    const int fd = ::accept4(state.listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
+    hosts_base::Fd accepted(::accept4(state.listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!accepted) {
       // Out of descriptors: give the connections being served time to end.
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       continue;
     }
+    const int fd = accepted.get();
     ucred peer{};
     socklen_t length = sizeof peer;
     const auto slot = ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
                           ? state.slots.take(peer.uid, fd)
                           : std::nullopt;
-    if (!slot) {
-      ::close(fd);
-      continue;
-    }
+    if (!slot) continue;
     io::pass_credentials(fd);
     auto done = std::make_shared<std::atomic<bool>>(false);
     const Credentials credentials{.pid = peer.pid, .uid = peer.uid, .gid = peer.gid};
-    std::thread thread([&state, &on_connection, fd, credentials, done, slot = *slot] {
+    std::thread thread([&state, &on_connection, accepted = std::move(accepted), fd, credentials, done,
+                        slot = *slot]() mutable {
       {
-        const int pidfd = pin_process(fd, credentials.pid);
-        const int image = pin_image(credentials.pid, pidfd);
-        Peer connection(fd, credentials, pidfd, image, state.options.stall_timeout);
+        hosts_base::Fd pidfd = pin_process(fd, credentials.pid);
+        hosts_base::Fd image = pin_image(credentials.pid, pidfd.get());
+        Peer connection(std::move(accepted), credentials, std::move(pidfd), std::move(image),
+                        state.options.stall_timeout);
         // The pinned process is looked at before anything it sent is read; a
         // connection without a handler is closed with no go-ahead.
         const Handler handler = on_connection(connection);
@@ -477,7 +465,7 @@ void Listener::serve(const ConnectionHandler& on_connection) {
           // Only what is sent after the go-ahead counts.
           const std::uint8_t go[] = {go_ahead};
           if (io::send_all(fd, go))
-            serve_connection(connection, fd, state.stop_fd, state.options, handler, state.slots, slot);
+            serve_connection(connection, fd, state.stop_fd.get(), state.options, handler, state.slots, slot);
         }
         state.slots.give(slot);
       }

@@ -12,6 +12,7 @@
 
 #include "hosts_config/editing.hpp"
 #include "hosts_tray/placement.hpp"
+#include "hosts_ui/panel_refill.hpp"
 #include "hosts_ui/panel_window.hpp"
 #include "hosts_ui/settings.hpp"
 #include "hosts_update/state.hpp"
@@ -37,6 +38,8 @@ struct PanelCells {
   std::shared_ptr<bool> just_shown = std::make_shared<bool>(false);
   std::shared_ptr<std::optional<Size>> remembered_size = std::make_shared<std::optional<Size>>();
   std::shared_ptr<std::optional<Size>> applied_size = std::make_shared<std::optional<Size>>();
+  // What the panel was last filled with from the sets being edited.
+  std::shared_ptr<hosts_ui::window::PanelRefill> filled = std::make_shared<hosts_ui::window::PanelRefill>();
 };
 
 // A weak handle of the panel: it gives the panel only on the thread that

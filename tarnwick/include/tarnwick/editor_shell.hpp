@@ -74,7 +74,7 @@ void settle_the_typing(const Around& around);
 // typed in keeps its focus and cursor; then the panel.
 void beside_the_typing(const EditorHandle& handle, const EditorSlot& slot, const Around& around);
 
-// Installs the thirteen callbacks and the close request. Choosing another
+// Installs the window's callbacks and the close request. Choosing another
 // set and switching a line first write what typing left waiting, as every
 // change of the sets does; the field-left callback writes and refills
 // before it returns.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "hosts_ui/panel.hpp"
@@ -38,6 +39,9 @@ struct Around {
 // height of a shown panel makes the window grow by itself; that size is the
 // shell's, never the person's, so it is taken as the size last applied.
 void refill(const PanelHandle& handle, const hosts_ui::panel::Panel& panel);
+// The same with the panel of the sets being edited, made again only where
+// they changed since the last such refill.
+void refill(const PanelHandle& handle, std::span<const hosts_config::ConfiguredSet> sets);
 
 // The panel window's size in logical points.
 Size logical_size(const hosts_ui::window::PlatformWindow& window);

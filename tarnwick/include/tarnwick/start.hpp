@@ -13,10 +13,12 @@
 #include "hosts_ui/panel_window.hpp"
 #include "tarnwick/arguments.hpp"
 #include "tarnwick/cells.hpp"
+#include "tarnwick/editor_shell.hpp"
 #include "tarnwick/observers.hpp"
 #include "tarnwick/panel_callbacks.hpp"
 #include "tarnwick/preview.hpp"
 #include "tarnwick/press.hpp"
+#include "tarnwick/settings_shell.hpp"
 #include "tarnwick/tray_panel.hpp"
 
 namespace tarnwick {
@@ -52,9 +54,10 @@ struct Platform {
                      hosts_tray::shell::OnChosen)>
       install_status_item;
   std::function<void()> quit;
-  // Opens the editor and the settings window; they come with those windows.
-  std::function<void()> open_editor;
-  std::function<void()> open_settings;
+  // What makes the editor and the settings window; the start opens them
+  // over the slots it makes.
+  EditorPlatform editor;
+  SettingsSystem settings;
   // Starts the automatic update check on its thread.
   std::function<void(std::shared_ptr<UpdatesSlot>)> ask_about_updates;
 };
@@ -68,6 +71,8 @@ struct Started {
   std::shared_ptr<EditorSlot> editor;
   std::shared_ptr<SettingsSlot> settings;
   std::shared_ptr<UpdatesSlot> updates;
+  // The panel's footer and the status item's menu lead here.
+  Choices choices;
   bool nothing_in_force = true;
 };
 

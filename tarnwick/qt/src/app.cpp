@@ -16,10 +16,8 @@
 #include "tarnwick/registration.hpp"
 #include "tarnwick/start.hpp"
 #include "tarnwick_qt/appearance.hpp"
-#include "tarnwick_qt/editor_opening.hpp"
 #include "tarnwick_qt/platform.hpp"
 #include "tarnwick_qt/preview.hpp"
-#include "tarnwick_qt/settings_shell.hpp"
 
 namespace tarnwick {
 namespace {
@@ -65,13 +63,8 @@ void hear_other_starts(const FirstStart& first, hosts_tray_qt::TrayShell& tray) 
 // window of the run is let go on the way out.
 int start_and_run(const Arguments& arguments, const Claim& claim) {
   hosts_tray_qt::TrayShell tray([](const std::string& line) { note(line); });
-  Platform platform = tarnwick_qt::system_platform();
-  const tarnwick_qt::EditorOpening editor;
-  platform.open_editor = editor.opener();
-  const auto settings = tarnwick_qt::give_settings(platform, arguments.has("--preview"));
+  Platform platform = tarnwick_qt::system_platform(arguments.has("--preview"));
   Started started = prepare(arguments, platform);
-  editor.reach(started);
-  settings->reach(started);
   if (arguments.has("--preview")) return tarnwick_qt::run_preview(arguments, started, platform);
   QQuickWindow* panel = tarnwick_qt::quick_window_of(*started.panel);
   // The icon's ink follows the same appearance as the windows.

@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <fmt/format.h>
-
 #include "hosts_identity_macos/identity.hpp"
 #include "hosts_transport_macos/channel.hpp"
+#include "hosts_ui_qt/editor.hpp"
 #include "hosts_ui_qt/panel.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
 #include "tarnwick/helper_transport.hpp"
 #include "tarnwick_qt/appearance.hpp"
 #include "tarnwick_qt/native_window.hpp"
+#include "tarnwick_qt/settings_shell.hpp"
 
 namespace tarnwick_qt {
 namespace {
@@ -38,11 +38,7 @@ void make_no_code_at_run_time() {
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
-void not_built_yet(std::string_view what) {
-  std::fputs(fmt::format("{} is not built yet\n", what).c_str(), stderr);
-}
-
-tarnwick::Platform system_platform() {
+tarnwick::Platform system_platform(bool preview) {
   tarnwick::Platform platform;
   platform.make_panel = [] { return hosts_ui_qt::make_panel(); };
   platform.native_of = [](hosts_ui::window::PanelWindow& panel) -> std::shared_ptr<tarnwick::NativeWindow> {
@@ -63,8 +59,12 @@ tarnwick::Platform system_platform() {
   platform.install_status_item = [](bool, std::unique_ptr<hosts_tray::shell::Panel>,
                                     hosts_tray::shell::OnChosen) {};
   platform.quit = [] { end_at_once(); };
-  platform.open_editor = [] { not_built_yet("Editor"); };
-  // The Settings choice and the automatic update check: give_settings.
+  platform.editor = {[] { return hosts_ui_qt::make_editor(); }, platform.system_is_dark};
+  platform.settings = settings_system(platform, preview);
+  platform.ask_about_updates = [updating = platform.settings.updating](
+                                   std::shared_ptr<tarnwick::UpdatesSlot> updates) {
+    tarnwick::ask_about_updates(std::move(updates), std::nullopt, updating);
+  };
   return platform;
 }
 

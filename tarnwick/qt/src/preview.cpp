@@ -8,9 +8,7 @@
 #include <cstdio>
 
 #include "hosts_base/stop.hpp"
-#include "hosts_ui_qt/editor.hpp"
 #include "hosts_ui_qt/quick_platform_window.hpp"
-#include "hosts_ui_qt/settings.hpp"
 #include "tarnwick_qt/placing.hpp"
 
 namespace tarnwick_qt {
@@ -42,8 +40,8 @@ class LastWindow final : public QObject {
 
 tarnwick::PreviewPlatform preview_platform(const tarnwick::Platform& platform) {
   tarnwick::PreviewPlatform preview;
-  preview.make_editor = [] { return hosts_ui_qt::make_editor(); };
-  preview.make_settings = [] { return hosts_ui_qt::make_settings(); };
+  preview.make_editor = platform.editor.make;
+  preview.make_settings = platform.settings.make;
   preview.later = platform.later;
   preview.after = [](std::chrono::milliseconds delay, std::function<void()> work) {
     QTimer::singleShot(delay, qApp, std::move(work));

@@ -8,12 +8,6 @@
 
 namespace tarnwick_qt {
 
-void SettingsCells::reach(const tarnwick::Started& started) {
-  slot = started.settings;
-  client = started.around.switching;
-  updates = started.updates;
-}
-
 tarnwick::SettingsSystem settings_system(const tarnwick::Platform& platform, bool preview) {
   tarnwick::SettingsSystem system =
       preview ? tarnwick::SettingsSystem::acting_on_nothing() : tarnwick::SettingsSystem::of_the_system();
@@ -31,19 +25,6 @@ tarnwick::SettingsSystem settings_system(const tarnwick::Platform& platform, boo
   if (!preview) system.updating.registration = platform.registration;
   system.updating.executable = platform.executable;
   return system;
-}
-
-std::shared_ptr<SettingsCells> give_settings(tarnwick::Platform& platform, bool preview) {
-  auto cells = std::make_shared<SettingsCells>();
-  const auto system = std::make_shared<tarnwick::SettingsSystem>(settings_system(platform, preview));
-  platform.open_settings = [cells, system] {
-    if (cells->slot && cells->updates)
-      tarnwick::open_settings(cells->slot, cells->client, cells->updates, *system);
-  };
-  platform.ask_about_updates = [system](std::shared_ptr<tarnwick::UpdatesSlot> updates) {
-    tarnwick::ask_about_updates(std::move(updates), std::nullopt, system->updating);
-  };
-  return cells;
 }
 
 }  // namespace tarnwick_qt

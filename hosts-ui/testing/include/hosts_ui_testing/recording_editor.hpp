@@ -37,7 +37,7 @@ class RecordingEditor final : public hosts_ui::window::EditorWindow {
   std::vector<hosts_ui::window::EditorSetRow> sets;
   std::vector<hosts_ui::window::EditorEntryRow> entries;
   std::vector<std::string> conflicts;
-  int chosen = -1;
+  int chosen = hosts_ui::window::no_set_id;
   std::string chosen_name;
   std::string refusal;
   std::string undo_note;
@@ -49,20 +49,8 @@ class RecordingEditor final : public hosts_ui::window::EditorWindow {
   // When set, show fails with this error (and is still logged).
   std::optional<hosts_ui::window::PlatformError> show_fails;
 
-  struct Handlers {
-    std::function<void(int)> set_chosen;
-    std::function<void()> set_added;
-    std::function<void(int)> set_removed;
-    std::function<void(int, int)> set_reordered;
-    std::function<void(int, int)> entry_reordered;
-    std::function<void(int, int)> entry_moved_to_set;
-    std::function<void()> undo_removal;
-    std::function<void()> entry_added;
-    std::function<void(int)> entry_toggled;
-    std::function<void(int)> entry_removed;
-    std::function<void(int, std::string)> entry_edited;
-    std::function<void(std::string)> name_edited;
-    std::function<void()> editing_finished;
+  // The window's handlers, and the close button's.
+  struct Handlers : hosts_ui::window::EditorCallbacks {
     std::function<bool()> close_requested;
   } handlers;
 
@@ -83,19 +71,7 @@ class RecordingEditor final : public hosts_ui::window::EditorWindow {
   void set_news_is_trouble(bool trouble) override;
   void set_dark(bool value) override;
 
-  void on_set_chosen(std::function<void(int)> handler) override;
-  void on_set_added(std::function<void()> handler) override;
-  void on_set_removed(std::function<void(int)> handler) override;
-  void on_set_reordered(std::function<void(int, int)> handler) override;
-  void on_entry_reordered(std::function<void(int, int)> handler) override;
-  void on_entry_moved_to_set(std::function<void(int, int)> handler) override;
-  void on_undo_removal(std::function<void()> handler) override;
-  void on_entry_added(std::function<void()> handler) override;
-  void on_entry_toggled(std::function<void(int)> handler) override;
-  void on_entry_removed(std::function<void(int)> handler) override;
-  void on_entry_edited(std::function<void(int, std::string)> handler) override;
-  void on_name_edited(std::function<void(std::string)> handler) override;
-  void on_editing_finished(std::function<void()> handler) override;
+  hosts_ui::window::EditorCallbacks& callbacks() override { return handlers; }
   void on_close_requested(std::function<bool()> handler) override;
 
   std::expected<void, hosts_ui::window::PlatformError> show() override;

@@ -15,6 +15,7 @@
 
 #include "hosts_ui/panel_window.hpp"
 #include "hosts_ui/platform_window.hpp"
+#include "hosts_ui/report.hpp"
 
 namespace hosts_ui_testing {
 
@@ -75,7 +76,7 @@ class RecordingPanel final : public hosts_ui::window::PanelWindow {
   bool pinned = false;
   bool pin_available = true;
   std::string notice;
-  int report_kind = -1;
+  int report_kind = hosts_ui::report::no_report;
   std::string report_heading;
   std::vector<std::string> report_lines;
   float window_width = 0;
@@ -115,7 +116,7 @@ class RecordingPanel final : public hosts_ui::window::PanelWindow {
   // The log from this point on only: forgets what was logged so far.
   void forget() { log.clear(); }
 
-  void set_rows(std::vector<hosts_ui::window::PanelRow> rows) override;
+  void set_rows(const std::vector<hosts_ui::window::PanelRow>& rows) override;
   void set_summary(std::string summary) override;
   void set_pinned(bool pinned) override;
   void set_pin_available(bool available) override;

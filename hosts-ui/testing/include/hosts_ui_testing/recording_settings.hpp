@@ -42,7 +42,7 @@ class RecordingSettings final : public hosts_ui::window::SettingsWindow {
   bool command_line_offered = true;
   std::string command_line_said;
   std::vector<hosts_ui::window::SettingsPlace> places;
-  int removal_stage = 0;
+  int removal_stage = static_cast<int>(hosts_ui::settings::StageNumber::NotAsked);
   std::string removal_caveat;
   std::string removal_said;
   float window_height = 0;

@@ -18,6 +18,7 @@
 
 #include "code_signing/audit_token.hpp"
 #include "code_signing/fd.hpp"
+#include "code_signing/kept.hpp"
 #include "code_signing/keys.hpp"
 #include "code_signing/requirement.hpp"
 #include "code_signing/seal.hpp"
@@ -52,6 +53,8 @@ struct KnownFile {
   Digest digest{};
 };
 
+class Keeping;
+
 // What a caller of `verify_bundle` asks on the way; each returns
 // `status::ok` to go on, or the status to stop with.
 struct Vetting {
@@ -60,6 +63,9 @@ struct Vetting {
   // Once the listing matches and the property list is read, before any
   // other content is hashed. May add files it has hashed itself to `known`.
   std::function<std::int32_t(const SealedBundle& bundle, std::vector<KnownFile>& known)> contents;
+  // Digests kept for the checked process by its last check, and what this
+  // one leaves for its next (see kept.hpp); none: every file is hashed.
+  Keeping* keeping = nullptr;
 };
 
 // Reads the seal and checks its signature, then checks that the bundle holds
@@ -105,8 +111,10 @@ std::int32_t check_namespaces(const AuditToken& token);
 // can write; its bundle verified as above, and the running executable one of
 // the bundle's sealed clients, octet for octet, whose identity meets one of
 // the requirements. Ends by making sure it is still the pinned program.
+// With `kept`, the digests its last check that passed left there stand for
+// the files unchanged since (see kept.hpp), and this check leaves its own.
 std::int32_t check_guest(const Guest& guest, std::span<const Requirement> requirements,
-                         const PublicKey& anchor);
+                         const PublicKey& anchor, KeptDigests* kept = nullptr);
 inline std::int32_t check_guest(const Guest& guest, const Requirement& requirement, const PublicKey& anchor) {
   return check_guest(guest, std::span(&requirement, 1), anchor);
 }

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <utility>
 
+#include "hosts_base/io.hpp"
 #include "service_channel/frame.hpp"
 
 namespace service_channel {
@@ -15,12 +17,6 @@ class Connection {
   // Connects to the socket at `path` and waits for the listener's go-ahead;
   // none when nothing listens there, or the listener closes instead.
   static std::optional<Connection> open(const std::filesystem::path& path);
-
-  Connection(Connection&& other) noexcept;
-  Connection& operator=(Connection&& other) noexcept;
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  ~Connection();
 
   // Sends the message and waits for its reply, with no time-out of its own.
   // None when the connection fails or closes, or the reply is malformed; the
@@ -35,11 +31,10 @@ class Connection {
   bool usable() const;
 
  private:
-  explicit Connection(int fd) : fd_(fd) {}
+  explicit Connection(hosts_base::Fd fd) : fd_(std::move(fd)) {}
   std::optional<Message> exchange(std::span<const std::uint8_t> payload, bool has_payload);
-  void close();
 
-  int fd_ = -1;
+  hosts_base::Fd fd_;
 };
 
 }  // namespace service_channel

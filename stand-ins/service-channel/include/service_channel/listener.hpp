@@ -23,6 +23,7 @@
 #include <string>
 #include <variant>
 
+#include "hosts_base/io.hpp"
 #include "service_channel/frame.hpp"
 #include "service_channel/socket.hpp"
 
@@ -31,19 +32,19 @@ namespace service_channel {
 // The connection a message came on, as its handler sees it.
 class Peer {
  public:
-  Peer(int fd, Credentials credentials, int pidfd, int image, std::chrono::milliseconds send_timeout);
+  Peer(hosts_base::Fd fd, Credentials credentials, hosts_base::Fd pidfd, hosts_base::Fd image,
+       std::chrono::milliseconds send_timeout);
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
-  ~Peer();
 
   // The process that opened the connection, as the kernel saw it then.
   const Credentials& credentials() const { return credentials_; }
   // A pidfd of that process, or -1 when it could not be pinned; valid for as
   // long as the connection is being served.
-  int pidfd() const { return pidfd_; }
+  int pidfd() const { return pidfd_.get(); }
   // /proc/<pid>/auxv of that process, opened once it was pinned: bound to
   // the program it ran then. -1 when it could not be pinned.
-  int image() const { return image_; }
+  int image() const { return image_.get(); }
   // Sends the reply to the message being handled; false when it could not,
   // or when it is too large for one frame.
   // A message left without a reply ends the connection, so that its sender
@@ -59,12 +60,13 @@ class Peer {
   bool replied() const { return replied_; }
 
  private:
-  int fd_;
   bool replied_ = true;
   bool ending_ = false;
   Credentials credentials_;
-  int pidfd_;
-  int image_;
+  hosts_base::Fd pidfd_;
+  hosts_base::Fd image_;
+  // Last, so that the connection is the first to close.
+  hosts_base::Fd fd_;
 };
 
 // A message whose header has arrived, before its body is read. `from_peer`

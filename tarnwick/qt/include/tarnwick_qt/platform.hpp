@@ -1,10 +1,9 @@
 #pragma once
 // What a start needs of the toolkit and the system, as the running
-// application has it: the panel over its markup, its native window, the
-// desktop's appearance, the one connection to the helper and the service
-// manager. The observers and the status item are the caller's to add.
-
-#include <string_view>
+// application has it: the panel, the editor and the settings window over
+// their markup, the panel's native window, the desktop's appearance, the one
+// connection to the helper and the service manager. The observers and the
+// status item are the caller's to add.
 
 #include "hosts_ui/panel_window.hpp"
 #include "tarnwick/start.hpp"
@@ -20,14 +19,11 @@ namespace tarnwick_qt {
 // QApplication is made.
 void make_no_code_at_run_time();
 
-// Needs a running QApplication.
-tarnwick::Platform system_platform();
+// Needs a running QApplication. A preview's settings window and update
+// check act on nothing outside the process.
+tarnwick::Platform system_platform(bool preview = false);
 
 // The toolkit window behind the panel, or null.
 QQuickWindow* quick_window_of(hosts_ui::window::PanelWindow& panel);
-
-// For the choices whose windows come later: "{} is not built yet" on
-// standard error.
-void not_built_yet(std::string_view what);
 
 }  // namespace tarnwick_qt

@@ -11,9 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "code_signing/check.hpp"
@@ -106,6 +109,26 @@ inline fs::path make_sealed(const fs::path& folder, const std::string& name, con
   const fs::path bundle = lay_out(folder, name, spec, program_file);
   seal(bundle, signer, spec);
   return bundle;
+}
+
+// A check keeps the digests only of files left alone for a while
+// (code_signing::settled_for): waits until every file of the bundle has been.
+inline void wait_until_settled(const fs::path& bundle) {
+  const auto stamp = [](const fs::path& path) {
+    struct stat seen {};
+    if (::lstat(path.c_str(), &seen) != 0) throw std::runtime_error("cannot examine " + path.string());
+    const auto at = [](const timespec& time) {
+      return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+    };
+    return std::max<std::chrono::nanoseconds>(at(seen.st_ctim), at(seen.st_mtim));
+  };
+  std::chrono::nanoseconds newest = stamp(bundle);
+  for (const auto& entry : fs::recursive_directory_iterator(bundle))
+    newest = std::max(newest, stamp(entry.path()));
+  // With a margin for the clock's own step.
+  const auto settled = newest + code_signing::settled_for + std::chrono::milliseconds(50);
+  while (std::chrono::system_clock::now().time_since_epoch() < settled)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 // Flips the low bit of the octet at `offset` (counted from the end when
