@@ -1,8 +1,9 @@
-// One row of the panel's list: a set row (kind 0) or an entry row. A click
+// One row of the panel's list: a set row or an entry row. A click
 // anywhere on it reports the row; its look changes only with new data.
 import QtQuick
 import QtQuick.Layouts
 import Tarnwick.Ink 1.0
+import Tarnwick.Codes 1.0
 
 Rectangle {
     id: row
@@ -18,7 +19,7 @@ Rectangle {
     signal chosen(int kind, int index)
 
     height: geometry.row
-    color: kind === 0 ? "transparent" : ink.surface
+    color: kind === RowKind.Set ? "transparent" : ink.surface
 
     MouseArea {
         anchors.fill: parent
@@ -27,7 +28,7 @@ Rectangle {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: row.kind === 0 ? row.geometry.set_left : row.geometry.entry_left
+        anchors.leftMargin: row.kind === RowKind.Set ? row.geometry.set_left : row.geometry.entry_left
         anchors.rightMargin: row.geometry.row_right
         spacing: 8
 
@@ -43,10 +44,10 @@ Rectangle {
             maximumLineCount: 1
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: row.kind === 0 ? 11 : 12
-            font.weight: row.kind === 0 ? 700 : 400
-            font.family: row.kind === 0 ? Qt.application.font.family : "Menlo"
-            color: row.kind === 0 ? row.ink.text_secondary : row.on ? row.ink.text : row.ink.text_dim
+            font.pixelSize: row.kind === RowKind.Set ? 11 : 12
+            font.weight: row.kind === RowKind.Set ? 700 : 400
+            font.family: row.kind === RowKind.Set ? Qt.application.font.family : "Menlo"
+            color: row.kind === RowKind.Set ? row.ink.text_secondary : row.on ? row.ink.text : row.ink.text_dim
         }
 
         Text {
@@ -64,7 +65,7 @@ Rectangle {
 
         OnOffSwitch {
             objectName: "switch"
-            visible: row.kind === 1
+            visible: row.kind === RowKind.Entry
             ink: row.ink
             geometry: row.geometry
             on: row.on
@@ -73,7 +74,7 @@ Rectangle {
 
         Item {
             objectName: "dot_cell"
-            visible: row.kind === 0
+            visible: row.kind === RowKind.Set
             Layout.preferredWidth: row.geometry.switch_width
             Layout.preferredHeight: row.geometry.switch_height
             Layout.alignment: Qt.AlignVCenter

@@ -198,7 +198,7 @@ Window {
                 ink: panel.ink
                 geometry: panel.geometry
                 width: ListView.view.width
-                onChosen: (kind, index) => kind === 0 ? panel.set_clicked(index) : panel.entry_clicked(index)
+                onChosen: (kind, index) => kind === RowKind.Set ? panel.set_clicked(index) : panel.entry_clicked(index)
             }
         }
 

@@ -33,14 +33,14 @@ std::size_t Panel::add_rows(std::vector<Row>& rows, std::string_view name,
                   .detail = fmt::format("{} of {}", on, counted),
                   .set = position,
                   .entry = 0,
-                  .kind = 0,
+                  .kind = set_row,
                   .on = on > 0});
   // Blank lines get no row but keep their place in the count, so that a
   // row still names its line's position in the set.
   for (std::size_t j = 0; j < lines.size(); ++j) {
     const auto& line = lines[j];
     if (is_blank(line.text)) continue;
-    rows.push_back({.text = line.text, .detail = {}, .set = position, .entry = j, .kind = 1, .on = line.on});
+    rows.push_back({.text = line.text, .detail = {}, .set = position, .entry = j, .kind = entry_row, .on = line.on});
   }
   return on;
 }

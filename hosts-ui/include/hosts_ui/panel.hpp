@@ -14,12 +14,16 @@
 
 namespace hosts_ui::panel {
 
+// A row's kind, by the values the markup compares against.
+inline constexpr std::uint8_t set_row = 0;
+inline constexpr std::uint8_t entry_row = 1;
+
 struct Row {
   std::string text;       // the set's name, or the line's text as stored
   std::string detail;     // "{} of {}" for a set row, empty for an entry row
   std::size_t set = 0;    // the set's position in the given list
   std::size_t entry = 0;  // the line's position among all lines of its set; 0 for a set row
-  std::uint8_t kind = 0;  // 0 set row, 1 entry row
+  std::uint8_t kind = set_row;  // set_row or entry_row
   bool on = false;
   friend bool operator==(const Row&, const Row&) = default;
 };

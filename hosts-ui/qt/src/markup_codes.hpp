@@ -1,10 +1,11 @@
 #pragma once
 // The integer codes the markup shares with the window helpers, handed to it
-// by name: `ReportKind.Refused`, `RemovalStage.Asked`. Each value is that of
+// by name: `ReportKind.Refused`, `RowKind.Set`, `RemovalStage.Asked`. Each value is that of
 // the plain C++ name it stands for, so the markup never writes a number.
 
 #include <QObject>
 
+#include "hosts_ui/panel.hpp"
 #include "hosts_ui/report.hpp"
 #include "hosts_ui/settings.hpp"
 
@@ -25,6 +26,17 @@ Q_ENUM_NS(Code)
 
 }  // namespace report_kind
 
+namespace row_kind {
+Q_NAMESPACE
+
+enum Code {
+  Set = hosts_ui::panel::set_row,
+  Entry = hosts_ui::panel::entry_row,
+};
+Q_ENUM_NS(Code)
+
+}  // namespace row_kind
+
 namespace removal_stage {
 Q_NAMESPACE
 
@@ -37,7 +49,7 @@ Q_ENUM_NS(Code)
 
 }  // namespace removal_stage
 
-// Makes both sets of names known to the markup as "Tarnwick.Codes".
+// Makes these names known to the markup as "Tarnwick.Codes".
 void register_markup_codes();
 
 }  // namespace hosts_ui_qt

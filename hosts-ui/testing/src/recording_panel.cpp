@@ -66,7 +66,7 @@ void RecordingPanel::click_pin() {
 }
 
 void RecordingPanel::click_row(int row) {
-  const bool set_row = rows.at(static_cast<std::size_t>(row)).kind == 0;
+  const bool set_row = rows.at(static_cast<std::size_t>(row)).kind == hosts_ui::panel::set_row;
   run_handler(set_row ? handlers.set_clicked : handlers.entry_clicked, row);
 }
 
