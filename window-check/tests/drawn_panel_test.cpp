@@ -16,6 +16,7 @@
 #include "hosts_ui/geometry.hpp"
 #include "hosts_ui/panel_window.hpp"
 #include "hosts_ui_qt/panel.hpp"
+#include "hosts_ui_qt_testing/sample_rows.hpp"
 #include "hosts_ui_qt_testing/window_test.hpp"
 #include "window_check/checks.hpp"
 
@@ -25,14 +26,7 @@ namespace {
 using hosts_ui::geometry::Panel;
 using hosts_ui::window::PanelRow;
 
-const std::vector<PanelRow> kRows{
-    {"Staging", "0 of 2", 0, false},
-    {"127.0.0.1 api.staging.test", "", 1, false},
-    {"10.0.0.8 db.staging.test", "", 1, false},
-    {"Local", "1 of 2", 0, true},
-    {"127.0.0.1 app.local.test", "", 1, true},
-    {"::1 app.local.test", "", 1, false},
-};
+const std::vector<PanelRow> kRows = hosts_ui_qt::testing::sample_rows();
 const std::vector<Row> kLooks{Row::SetOff, Row::LineOff, Row::LineOff, Row::SetOn, Row::LineOn, Row::LineOff};
 
 // What one drawing shows: the picture, and where the markup put each row's

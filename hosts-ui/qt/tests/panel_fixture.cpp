@@ -9,17 +9,6 @@
 
 namespace hosts_ui_qt::testing {
 
-std::vector<PanelRow> sample_rows() {
-  return {
-      {"Staging", "0 of 2", 0, false},
-      {"127.0.0.1 api.staging.test", "", 1, false},
-      {"10.0.0.8 db.staging.test", "", 1, false},
-      {"Local", "1 of 2", 0, true},
-      {"127.0.0.1 app.local.test", "", 1, true},
-      {"::1 app.local.test", "", 1, false},
-  };
-}
-
 void PanelTest::SetUp() {
   ASSERT_NO_FATAL_FAILURE(hold(hosts_ui_qt::make_panel(), panel));
   panel->on_dragged([this](float dx, float dy) {

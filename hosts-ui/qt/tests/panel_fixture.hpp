@@ -15,14 +15,12 @@
 
 #include "hosts_ui/panel_window.hpp"
 #include "hosts_ui_qt_testing/colours.hpp"
+#include "hosts_ui_qt_testing/sample_rows.hpp"
 #include "hosts_ui_qt_testing/window_test.hpp"
 
 namespace hosts_ui_qt::testing {
 
 using hosts_ui::window::PanelRow;
-
-// A few rows of every look: set rows off and on, entry rows on and off.
-std::vector<PanelRow> sample_rows();
 
 // The ten properties the shell writes.
 inline constexpr std::array<const char*, 10> panel_properties{
