@@ -116,7 +116,9 @@ struct Shell {
     p.quit = [this] { ++quits; };
     p.editor = {editors.maker(), [this] { return dark; }};
     p.settings = tarnwick::SettingsSystem::acting_on_nothing();
-    p.settings.make = hosts_ui_testing::making(settings_opened);
+    // Reached through the shell: the window's own handlers keep a copy of
+    // the settings system, which must not hold the window.
+    p.settings.make = [this] { return hosts_ui_testing::making(settings_opened)(); };
     p.settings.system_is_dark = [this] { return dark; };
     p.settings.bring_forward = [](hosts_ui::window::SettingsWindow&) {};
     p.settings.leave = p.quit;
