@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "hosts_base/io.hpp"
@@ -147,15 +148,17 @@ bool holds_already(std::string_view current, std::span<const std::string_view> p
   return true;
 }
 
-std::expected<void, WriteError> write_temporary_over_target(const Paths& paths,
-                                                            std::span<const std::string_view> content,
-                                                            Platform& platform, std::uint64_t counter) {
+// The new content under a temporary name beside the target, synced: what
+// the target is replaced with once the backup is in place.
+std::expected<std::filesystem::path, WriteError> write_temporary(const Paths& paths,
+                                                                 std::span<const std::string_view> content,
+                                                                 std::uint64_t counter) {
   remove_stale_temporaries(paths.target);
-  const auto temporary = temporary_beside(paths.target, counter);
+  auto temporary = temporary_beside(paths.target, counter);
   auto created = hosts_base::create_new(temporary, kFileMode);
   if (!created) return os_failure(WriteStep::CreatingTemporary, created.error());
 
-  auto fail = [&](std::unexpected<WriteError> error) -> std::expected<void, WriteError> {
+  auto fail = [&](std::unexpected<WriteError> error) -> std::expected<std::filesystem::path, WriteError> {
     created->reset();
     ::unlink(temporary.c_str());
     return error;
@@ -168,6 +171,15 @@ std::expected<void, WriteError> write_temporary_over_target(const Paths& paths,
   }
   if (const int error = created->close(); error != 0)
     return fail(os_failure(WriteStep::FlushingToDisk, error));
+  return temporary;
+}
+
+std::expected<void, WriteError> put_in_place(const Paths& paths, const std::filesystem::path& temporary,
+                                             Platform& platform) {
+  auto fail = [&](std::unexpected<WriteError> error) -> std::expected<void, WriteError> {
+    ::unlink(temporary.c_str());
+    return error;
+  };
   if (auto restored = platform.restore_permissions(temporary); !restored) {
     return fail(failure(WriteStep::RestoringOwnerAndMode, restored.error().message()));
   }
@@ -181,6 +193,31 @@ std::expected<void, WriteError> write_temporary_over_target(const Paths& paths,
                                hosts_base::error_text(synced.error())));
   }
   return {};
+}
+
+// The backup and the new content are written side by side, for a large file
+// takes as long to copy as to write anew; the target is replaced only once
+// both are whole. When the backup fails, what was written meanwhile is thrown
+// away and both are written again one after the other, so that the failure
+// is the one a write in that order meets (a full disk with room for the
+// backup alone fails at the new content).
+std::expected<void, WriteError> back_up_and_replace(const Paths& paths, std::string_view current,
+                                                    std::span<const std::string_view> content,
+                                                    Platform& platform, std::uint64_t& counter) {
+  const std::uint64_t before = counter;
+  std::expected<void, WriteError> backed_up;
+  auto written = [&] {
+    const std::jthread backing_up([&] { backed_up = make_backup(paths.store, current, counter); });
+    return write_temporary(paths, content, before + 1);
+  }();
+  if (!backed_up) {
+    if (written) ::unlink(written->c_str());
+    counter = before;
+    if (auto again = make_backup(paths.store, current, counter); !again) return again;
+    written = write_temporary(paths, content, counter);
+  }
+  if (!written) return std::unexpected(std::move(written.error()));
+  return put_in_place(paths, *written, platform);
 }
 
 }  // namespace
@@ -309,10 +346,7 @@ std::expected<bool, WriteError> write_over(const Paths& paths, std::string_view 
   if (holds_already(current, content)) return false;
 
   if (auto kept = keep_snapshot(paths.store, current); !kept) return std::unexpected(std::move(kept.error()));
-  if (auto backed_up = make_backup(paths.store, current, counter); !backed_up) {
-    return std::unexpected(std::move(backed_up.error()));
-  }
-  if (auto replaced = write_temporary_over_target(paths, content, platform, counter); !replaced) {
+  if (auto replaced = back_up_and_replace(paths, current, content, platform, counter); !replaced) {
     return std::unexpected(std::move(replaced.error()));
   }
   return true;

@@ -237,6 +237,38 @@ TEST_F(SafeWrite, FailingContentWriteLeavesNoTemporaryFile) {
   EXPECT_EQ(read_file(paths_.store / "before-first-apply"), "small\n");
 }
 
+// The new content is written while the backup is made; a backup that fails
+// leaves the target as it was and nothing of the new content, with the
+// counter where a backup made before the new content leaves it.
+TEST_F(SafeWrite, AFailedBackupLeavesNoTemporaryFileAndTheTargetAsItWas) {
+  ASSERT_EQ(write("first\n"), true);
+  platform_.calls.clear();
+  const auto incoming = paths_.store / "backups" / "incoming";
+  fs::create_directories(incoming / "in the way");
+
+  const auto result = write("second\n");
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().step, WriteStep::MakingBackup);
+  EXPECT_EQ(read_file(paths_.target), "first\n");
+  EXPECT_THAT(beside_target(), ::testing::IsEmpty());
+  EXPECT_EQ(backups().size(), 1u);
+  EXPECT_THAT(platform_.calls, ::testing::ElementsAre("reject_if_redirected " + paths_.target.string()));
+  EXPECT_EQ(counter_, 2u);
+
+  fs::remove_all(incoming);
+  platform_.calls.clear();
+  ASSERT_EQ(write("second\n"), true);
+  EXPECT_EQ(read_file(paths_.target), "second\n");
+  const auto temporary = paths_.target.string() + ".tarnwick-3";
+  EXPECT_THAT(platform_.calls, ::testing::ElementsAre("reject_if_redirected " + paths_.target.string(),
+                                                      "restore_permissions " + temporary,
+                                                      "replace " + temporary + " " + paths_.target.string()));
+  const auto kept = backups();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_TRUE(kept[1].ends_with("-000003")) << kept[1];
+  EXPECT_EQ(read_file(paths_.store / "backups" / kept[1]), "first\n");
+}
+
 TEST_F(SafeWrite, PlantedLinksAreNeverWrittenThrough) {
   const auto outside = dir_ / "outside";
   write_file(outside, "precious\n");

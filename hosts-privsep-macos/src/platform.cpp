@@ -29,6 +29,9 @@ enum class Ran { Missing, Succeeded, Failed };
 // Returns the errno of a start that failed for another reason than a
 // missing program.
 std::expected<Ran, int> run(const CacheCommand& command) {
+  // A program that is not there is known without starting a process for it;
+  // one removed after this look is still found missing by the start.
+  if (::access(command.program.c_str(), F_OK) != 0 && errno == ENOENT) return Ran::Missing;
   posix_spawn_file_actions_t actions;
   if (const int error = ::posix_spawn_file_actions_init(&actions); error != 0) return std::unexpected(error);
   struct Cleanup {

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "code_signing/check.hpp"
 #include "code_signing/status.hpp"
@@ -120,6 +123,77 @@ std::expected<DigestedFile, std::int32_t> digest_listed(int bundle_fd, const Lis
     return std::unexpected(status::contents_altered);
   return digested;
 }
+
+// Files of a first check hashed side by side, for hashing is most of what a
+// check costs. Only the results are shared; which file a check stops at is
+// decided in the listing's order, as before.
+class HashedAhead {
+ public:
+  using Result = std::expected<DigestedFile, std::int32_t>;
+
+  // Starts hashing the sealed files `verify_bundle` would hash itself, but
+  // not `hashed_by_contents`, nor files whose digest may have been kept.
+  HashedAhead(int bundle_fd, const std::vector<Listed>& listing, const std::vector<Entry>& sealed,
+              const std::vector<KnownFile>& known, const Vetting& vetting)
+      : bundle_fd_(bundle_fd), listing_(listing), keeping_(vetting.keeping), results_(listing.size()) {
+    if (keeping_ != nullptr && !keeping_->offers_nothing()) return;
+    std::uint64_t octets = 0;
+    for (std::size_t i = 0; i < listing.size(); ++i) {
+      const Listed& listed = listing[i];
+      if (sealed[i].kind != EntryKind::file || is_known(listed, known) ||
+          (vetting.hashed_by_contents && vetting.hashed_by_contents->device == listed.device &&
+           vetting.hashed_by_contents->inode == listed.inode)) {
+        continue;
+      }
+      ahead_.push_back(i);
+      octets += listed.entry.size;
+    }
+    // A thread is worth starting for a large file only.
+    if (octets < worth_a_thread) {
+      ahead_.clear();
+      return;
+    }
+    const std::size_t threads = std::min(ahead_.size(), most_threads);
+    for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { hash_some(); });
+  }
+
+  // The result for the listing's entry `i` once it is hashed, when it was
+  // hashed ahead. Helps with what is left first.
+  std::optional<Result> take(std::size_t i) {
+    if (!joined_) {
+      hash_some();
+      workers_.clear();
+      joined_ = true;
+    }
+    return std::move(results_[i]);
+  }
+
+ private:
+  static bool is_known(const Listed& listed, const std::vector<KnownFile>& known) {
+    return std::any_of(known.begin(), known.end(), [&](const KnownFile& file) {
+      return file.device == listed.device && file.inode == listed.inode;
+    });
+  }
+
+  static constexpr std::uint64_t worth_a_thread = 256u << 10;
+  static constexpr std::size_t most_threads = 3;
+
+  void hash_some() {
+    for (std::size_t at = next_++; at < ahead_.size(); at = next_++) {
+      const std::size_t i = ahead_[at];
+      results_[i] = digest_listed(bundle_fd_, listing_[i], nullptr, 0, keeping_);
+    }
+  }
+
+  const int bundle_fd_;
+  const std::vector<Listed>& listing_;
+  Keeping* const keeping_;
+  std::vector<std::size_t> ahead_;
+  std::atomic<std::size_t> next_{0};
+  std::vector<std::optional<Result>> results_;  // each written by one thread, read after the join
+  bool joined_ = false;
+  std::vector<std::jthread> workers_;  // last: joined before the rest goes
+};
 
 bool same_but_digest(const Entry& listed, const Entry& sealed) {
   return listed.path == sealed.path && listed.kind == sealed.kind && listed.mode == sealed.mode &&
@@ -238,6 +312,7 @@ std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const Pub
     if (digested->kept_whole) out.short_version = short_version_of(kept);
   }
   out.seal = std::move(*seal);
+  HashedAhead ahead(bundle_fd, *listing, out.seal.entries, known, vetting);
   if (vetting.contents) {
     if (const auto said = vetting.contents(out, known); said != status::ok) return std::unexpected(said);
   }
@@ -247,6 +322,7 @@ std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const Pub
     const Listed& listed = (*listing)[i];
     const Entry& sealed = out.seal.entries[i];
     if (sealed.kind != EntryKind::file) continue;
+    auto hashed = ahead.take(i);
     const auto same = std::find_if(known.begin(), known.end(), [&](const KnownFile& file) {
       return file.device == listed.device && file.inode == listed.inode;
     });
@@ -255,7 +331,7 @@ std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const Pub
         return std::unexpected(status::contents_altered);
       continue;
     }
-    auto digested = digest_listed(bundle_fd, listed, nullptr, 0, vetting.keeping);
+    auto digested = hashed ? std::move(*hashed) : digest_listed(bundle_fd, listed, nullptr, 0, vetting.keeping);
     if (!digested) return std::unexpected(digested.error());
     if (digested->size != sealed.size || digested->digest != sealed.digest)
       return std::unexpected(status::contents_altered);

@@ -96,6 +96,12 @@ bool still_the_image(const Guest& guest) {
   return !pinned.empty() && pinned == read_small_at(guest.process.get(), "auxv");
 }
 
+std::optional<FileIdentity> identity_of(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
 bool traced(int process) {
   const std::string text = read_small_at(process, "status");
   const std::size_t at = text.find("\nTracerPid:");
@@ -301,7 +307,8 @@ std::int32_t check_guest(const Guest& guest, std::span<const Requirement> requir
             known.push_back({running->device, running->inode, running->size, running->digest});
             return status::ok;
           },
-      .keeping = keeping ? &*keeping : nullptr};
+      .keeping = keeping ? &*keeping : nullptr,
+      .hashed_by_contents = identity_of(guest.executable.get())};
   // The seal names the client; the requirements stand on the clauses of the
   // running client's identity.
   auto bundle = verify_bundle(bundle_fd->get(), anchor, vetting);

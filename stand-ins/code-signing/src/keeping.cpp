@@ -62,6 +62,7 @@ std::expected<DigestedFile, std::int32_t> Keeping::digest(int fd, std::string* t
              same_time(file.modified, now.st_mtim);
     });
     if (kept != offered_.end()) {
+      const std::lock_guard guard(next_lock_);
       next_.push_back(*kept);
       DigestedFile out;
       out.digest = kept->digest;
@@ -80,6 +81,7 @@ std::expected<DigestedFile, std::int32_t> Keeping::digest(int fd, std::string* t
   if (digested && may_keep && digested->stamps_held) {
     const timespec settled = settled_before(started_);
     if (earlier(digested->changed, settled) && earlier(digested->modified, settled)) {
+      const std::lock_guard guard(next_lock_);
       next_.push_back(KeptFile{digested->device, digested->inode, digested->size, digested->changed,
                                digested->modified, digested->digest});
     }

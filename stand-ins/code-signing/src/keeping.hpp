@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ class Keeping {
   // may be. With `text`, always read (as `digest_file`) and never kept.
   std::expected<DigestedFile, std::int32_t> digest(int fd, std::string* text, std::uint64_t keep_at_most);
 
+  // Whether nothing was kept for this check to take: every file is hashed.
+  bool offers_nothing() const { return offered_.empty(); }
+
   // Once the check has passed: what it hashed or took stands for the next.
   // A check that did not pass keeps nothing.
   void passed();
@@ -34,6 +38,7 @@ class Keeping {
   KeptDigests& kept_;
   timespec started_{};
   std::vector<KeptFile> offered_;
+  std::mutex next_lock_;  // files are digested side by side
   std::vector<KeptFile> next_;
 };
 

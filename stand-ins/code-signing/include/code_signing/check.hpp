@@ -46,6 +46,11 @@ struct SealedBundle {
 std::expected<UniqueFd, std::int32_t> open_bundle(const std::filesystem::path& bundle);
 
 // A file whose digest a check already has, named by where it lives.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
 struct KnownFile {
   dev_t device = 0;
   ino_t inode = 0;
@@ -66,13 +71,16 @@ struct Vetting {
   // Digests kept for the checked process by its last check, and what this
   // one leaves for its next (see kept.hpp); none: every file is hashed.
   Keeping* keeping = nullptr;
+  // The file `contents` hashes itself, when it is known beforehand: the
+  // other files are hashed meanwhile, not this one.
+  std::optional<FileIdentity> hashed_by_contents{};
 };
 
 // Reads the seal and checks its signature, then checks that the bundle holds
 // exactly what the manifest lists: first the same folders and files with the
 // same modes and sizes, and no link or special file anywhere, then each
-// file's digest. Cheap steps come first and the first mismatch ends it; no
-// file is hashed twice.
+// file's digest. Cheap steps come first and the first mismatch in that order
+// is the answer; no file is hashed twice.
 std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const PublicKey& anchor,
                                                         const Vetting& vetting = {});
 
