@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -207,7 +208,13 @@ std::expected<void, WriteError> back_up_and_replace(const Paths& paths, std::str
   const std::uint64_t before = counter;
   std::expected<void, WriteError> backed_up;
   auto written = [&] {
-    const std::jthread backing_up([&] { backed_up = make_backup(paths.store, current, counter); });
+    std::jthread backing_up;
+    try {
+      backing_up = std::jthread([&] { backed_up = make_backup(paths.store, current, counter); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the backup first, then the new content.
+      backed_up = make_backup(paths.store, current, counter);
+    }
     return write_temporary(paths, content, before + 1);
   }();
   if (!backed_up) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "code_signing/check.hpp"
@@ -154,7 +155,11 @@ class HashedAhead {
       return;
     }
     const std::size_t threads = std::min(ahead_.size(), most_threads);
-    for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { hash_some(); });
+    try {
+      for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { hash_some(); });
+    } catch (const std::system_error&) {
+      // Fewer threads, or none: `take` hashes whatever is left.
+    }
   }
 
   // The result for the listing's entry `i` once it is hashed, when it was
