@@ -37,6 +37,11 @@ struct Listed {
   ino_t inode = 0;
 };
 
+template <typename File>
+bool is_listed_file(const Listed& listed, const File& file) {
+  return file.device == listed.device && file.inode == listed.inode;
+}
+
 struct DirClose {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
@@ -141,9 +146,10 @@ class HashedAhead {
     std::uint64_t octets = 0;
     for (std::size_t i = 0; i < listing.size(); ++i) {
       const Listed& listed = listing[i];
-      if (sealed[i].kind != EntryKind::file || is_known(listed, known) ||
-          (vetting.hashed_by_contents && vetting.hashed_by_contents->device == listed.device &&
-           vetting.hashed_by_contents->inode == listed.inode)) {
+      const bool known_already = std::any_of(known.begin(), known.end(),
+                                             [&](const KnownFile& file) { return is_listed_file(listed, file); });
+      if (sealed[i].kind != EntryKind::file || known_already ||
+          (vetting.hashed_by_contents && is_listed_file(listed, *vetting.hashed_by_contents))) {
         continue;
       }
       ahead_.push_back(i);
@@ -174,12 +180,6 @@ class HashedAhead {
   }
 
  private:
-  static bool is_known(const Listed& listed, const std::vector<KnownFile>& known) {
-    return std::any_of(known.begin(), known.end(), [&](const KnownFile& file) {
-      return file.device == listed.device && file.inode == listed.inode;
-    });
-  }
-
   static constexpr std::uint64_t worth_a_thread = 256u << 10;
   static constexpr std::size_t most_threads = 3;
 
@@ -328,9 +328,8 @@ std::expected<SealedBundle, std::int32_t> verify_bundle(int bundle_fd, const Pub
     const Entry& sealed = out.seal.entries[i];
     if (sealed.kind != EntryKind::file) continue;
     auto hashed = ahead.take(i);
-    const auto same = std::find_if(known.begin(), known.end(), [&](const KnownFile& file) {
-      return file.device == listed.device && file.inode == listed.inode;
-    });
+    const auto same =
+        std::find_if(known.begin(), known.end(), [&](const KnownFile& file) { return is_listed_file(listed, file); });
     if (same != known.end()) {
       if (same->size != sealed.size || same->digest != sealed.digest)
         return std::unexpected(status::contents_altered);

@@ -45,12 +45,13 @@ struct SealedBundle {
 // Opens the bundle folder itself (never through a link at its last step).
 std::expected<UniqueFd, std::int32_t> open_bundle(const std::filesystem::path& bundle);
 
-// A file whose digest a check already has, named by where it lives.
+// A file named by where it lives.
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
 };
 
+// A file whose digest a check already has, named by where it lives.
 struct KnownFile {
   dev_t device = 0;
   ino_t inode = 0;
