@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <numeric>
@@ -125,5 +126,7 @@ int main(int argc, char** argv) {
   std::printf("presses the helper applied, each checked: %d of %d\n", applied_so_far(), presses + 1);
   std::printf("resident memory after start-up: %ld kB; after %d presses: %ld kB\n", after_start, presses + 1,
               after_presses);
-  return 0;
+  // Ends as the application ends: where it stands, the toolkit not torn down.
+  std::fflush(nullptr);
+  std::_Exit(0);
 }
