@@ -81,4 +81,17 @@ int run_to_file(const std::vector<std::string>& words, const std::filesystem::pa
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+Ran run_to_end(const std::vector<std::string>& words) {
+  const TempDir folder;
+  const int status = run_to_file(words, folder / "output");
+  return {status, read_file(folder / "output")};
+}
+
+Ran run_bench_script(const std::string& sandbox, const std::string& script, const std::string& programs,
+                     const std::string& other, int runs, std::optional<std::string> in_force) {
+  const TempDir work;
+  const ScopedEnv knob("BENCH_IN_FORCE", std::move(in_force));
+  return run_to_end({sandbox, script, programs, other, work.path().string(), std::to_string(runs)});
+}
+
 }  // namespace hosts_testing

@@ -13,20 +13,13 @@
 
 namespace {
 
-struct Ran {
-  int status;
-  std::string output;
-};
+using hosts_testing::Ran;
 
 // One run of each figure; `in_force` is the script's own switch that makes
 // every request one that is in force already.
 Ran bench_cli(std::optional<std::string> in_force) {
-  hosts_testing::TempDir work;
-  const hosts_testing::ScopedEnv knob("BENCH_IN_FORCE", std::move(in_force));
-  const int status = hosts_testing::run_to_file(
-      {SANDBOX_SCRIPT, BENCH_CLI_SCRIPT, BUNDLE_PROGRAMS, FLOOR_PROGRAM, work.path().string(), "1"},
-      work / "output");
-  return {status, hosts_testing::read_file(work / "output")};
+  return hosts_testing::run_bench_script(SANDBOX_SCRIPT, BENCH_CLI_SCRIPT, BUNDLE_PROGRAMS, FLOOR_PROGRAM, 1,
+                                         std::move(in_force));
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -41,7 +34,8 @@ TEST(BenchCliScript, TimesEveryFigureFromRunsThatEachSwitchedTheFile) {
   EXPECT_EQ(count(ran.output, "STOPPED"), 0u) << ran.output;
   for (const char* outside : {"100 ", "10000 ", "100000 ", "1000000 "}) {
     for (const char* sets : {"on, 256 sets of 120 lines, ", "on, a set of 10 lines, "}) {
-      EXPECT_EQ(count(ran.output, std::string(sets) + outside + "outside"), 1u) << sets << outside << ran.output;
+      EXPECT_EQ(count(ran.output, std::string(sets) + outside + "outside"), 1u)
+          << sets << outside << ran.output;
     }
   }
   EXPECT_EQ(count(ran.output, " runs  tool "), 14u) << ran.output;
@@ -51,9 +45,10 @@ TEST(BenchCliScript, TimesEveryFigureFromRunsThatEachSwitchedTheFile) {
 TEST(BenchCliScript, StopsLoudlyAtTheFirstRunThatChangedNothing) {
   const Ran ran = bench_cli("1");
   EXPECT_EQ(ran.status, 1) << ran.output;
-  EXPECT_EQ(count(ran.output,
-                  "bench: STOPPED: `on` (on, 256 sets of 120 lines, 100 outside) changed nothing in /etc/hosts"),
-            1u)
+  EXPECT_EQ(
+      count(ran.output,
+            "bench: STOPPED: `on` (on, 256 sets of 120 lines, 100 outside) changed nothing in /etc/hosts"),
+      1u)
       << ran.output;
   EXPECT_EQ(count(ran.output, " ratio "), 0u) << "a figure was printed for a no-op:\n" << ran.output;
 }

@@ -58,4 +58,19 @@ std::string read_file(const std::filesystem::path& path);
 // and error in a file; its exit status, or -1 when it did not start or exit.
 int run_to_file(const std::vector<std::string>& words, const std::filesystem::path& output);
 
+// The same with the output kept in memory: the exit status (or -1) and the
+// standard output and error together.
+struct Ran {
+  int status = -1;
+  std::string output;
+};
+Ran run_to_end(const std::vector<std::string>& words);
+
+// One of the whole-process benchmark scripts of scripts/sandboxed/ run
+// through in the private sandbox (`sandbox`, scripts/sandbox) as
+// `script PROGRAMS OTHER WORK RUNS`, WORK a fresh folder, with BENCH_IN_FORCE
+// set to `in_force` (unset with nullopt).
+Ran run_bench_script(const std::string& sandbox, const std::string& script, const std::string& programs,
+                     const std::string& other, int runs, std::optional<std::string> in_force);
+
 }  // namespace hosts_testing

@@ -13,23 +13,18 @@
 
 namespace {
 
-struct Ran {
-  int status;
-  std::string output;
-};
+using hosts_testing::Ran;
 
 // `in_force` is the script's own switch: "tool" makes every run of the tool
 // ask for what is in force already, "app" the application's first press.
 Ran bench_app(std::optional<std::string> in_force) {
-  hosts_testing::TempDir work;
-  const hosts_testing::ScopedEnv knob("BENCH_IN_FORCE", std::move(in_force));
-  const int status = hosts_testing::run_to_file(
-      {SANDBOX_SCRIPT, BENCH_APP_SCRIPT, BUNDLE_PROGRAMS, PRESS_ROAD_PROGRAM, work.path().string(), "2"},
-      work / "output");
-  return {status, hosts_testing::read_file(work / "output")};
+  return hosts_testing::run_bench_script(SANDBOX_SCRIPT, BENCH_APP_SCRIPT, BUNDLE_PROGRAMS,
+                                         PRESS_ROAD_PROGRAM, 2, std::move(in_force));
 }
 
-bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(BenchAppScript, TimesTheToolAndThePressesFromSwitchesThatEachChangedTheFile) {
   const Ran ran = bench_app(std::nullopt);
@@ -54,8 +49,9 @@ TEST(BenchAppScript, StopsLoudlyAtAPressThatChangedNothing) {
   const Ran ran = bench_app("app");
   EXPECT_EQ(ran.status, 1) << ran.output;
   EXPECT_TRUE(holds(ran.output, "press_road: STOPPED: press 1 changed nothing in /etc/hosts")) << ran.output;
-  EXPECT_FALSE(holds(ran.output, "press on a set in the application")) << "a figure was printed for a no-op:\n"
-                                                                        << ran.output;
+  EXPECT_FALSE(holds(ran.output, "press on a set in the application"))
+      << "a figure was printed for a no-op:\n"
+      << ran.output;
 }
 
 }  // namespace
