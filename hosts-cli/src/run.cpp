@@ -13,16 +13,23 @@ CommandOutcome configuration_refused(const std::string& why) {
 }  // namespace
 
 CommandOutcome switch_sets(const apply::Toggle& toggle, const Seams& seams) {
+  // A ready helper is connected to first: it looks at this process while the
+  // sets are read, which takes longest. What is said keeps its order.
+  const bool ready = seams.helper_ready();
+  std::unique_ptr<hosts_client::Ask> connection;
+  if (ready) {
+    connection = seams.connect();
+    connection->open_ahead();
+  }
   auto sets = seams.read_sets();
   if (!sets) return configuration_refused(sets.error());
   // The standing comes before any name, so an unapproved helper always says so.
-  if (!seams.helper_ready()) {
+  if (!ready) {
     return CommandOutcome::line(
         outcome::code::not_approved,
         "The helper has not been approved, so nothing can be applied. Open Tarnwick and "
         "approve it in System Settings, then try again.");
   }
-  const auto connection = seams.connect();
   apply::ToolSwitching switching{std::move(*sets), apply::ToolTransport{connection.get()}, seams.resets()};
   return apply::apply_toggle(toggle, switching);
 }

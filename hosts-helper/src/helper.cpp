@@ -51,6 +51,11 @@ channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> 
     if (!serve::admit(*shared, peer.process(), hosts_identity_macos::signature::check_namespaces)) return {};
     // This connection's own: what it keeps of the caller serves no other.
     const serve::IdentityCheck check = check_for_connection();
+    // Checked once before the go-ahead, its verdict unused: what that check
+    // keeps of the bundle spares the first message the hashing, while the
+    // caller is still getting it ready. Every message is checked as before.
+    // A connection closed at once (a probe) is not worth the look.
+    if (!peer.hung_up()) (void)check(peer.process());
     // The caller is checked as soon as a message's header is in, so that the
     // body of a caller who is refused is never kept.
     peer.set_screen([shared, check](const std::optional<serve::AuditToken>& token) {

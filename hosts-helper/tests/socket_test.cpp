@@ -14,6 +14,7 @@
 #include <cstring>
 #include <thread>
 
+#include "code_signing/signing_fixture.hpp"
 #include "code_signing/status.hpp"
 #include "hosts_core/block.hpp"
 #include "hosts_helper/helper.hpp"
@@ -21,7 +22,6 @@
 #include "hosts_identity_macos/identity.hpp"
 #include "hosts_privsep_macos/platform.hpp"
 #include "run_program.hpp"
-#include "code_signing/signing_fixture.hpp"
 
 namespace {
 
@@ -58,6 +58,18 @@ std::vector<std::string> whole_lines(const fs::path& file) {
   for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
     lines.push_back(text.substr(start, end - start));
   return lines;
+}
+
+// The whole lines of the file once it has at least `count` of them, or
+// what it has after a minute.
+std::vector<std::string> lines_once(const fs::path& file, std::size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  std::vector<std::string> got = whole_lines(file);
+  while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    got = whole_lines(file);
+  }
+  return got;
 }
 
 std::string render(const std::vector<hosts_core::block::BlockSet>& sets) {
@@ -166,11 +178,12 @@ TEST_F(OverTheSocket, ACallerWhoseMessageIsRefusedIsClosedAndKeepsNoSlot) {
   ASSERT_EQ(::send(fd, empty_frame, sizeof empty_frame, MSG_NOSIGNAL), 6);
   std::uint8_t reply[64];
   std::size_t got = 0;
-  for (ssize_t now; (now = ::recv(fd, reply + got, sizeof reply - got, 0)) > 0;) got += static_cast<std::size_t>(now);
+  for (ssize_t now; (now = ::recv(fd, reply + got, sizeof reply - got, 0)) > 0;)
+    got += static_cast<std::size_t>(now);
   ::close(fd);
   EXPECT_EQ(got, 6u) << "an empty reply, then the end of the connection";
-  EXPECT_EQ(journal(), std::vector<std::string>{fmt::format("refused to serve: NotOurProgram({})",
-                                                            status::not_in_a_bundle)});
+  EXPECT_EQ(journal(), std::vector<std::string>{
+                           fmt::format("refused to serve: NotOurProgram({})", status::not_in_a_bundle)});
   // Its next connection is served like any other.
   EXPECT_EQ(ask(sealed_client(), {"flush"}).output, "Applied\n");
 }
@@ -194,12 +207,7 @@ TEST_F(OverTheSocket, EachMessageOfAConnectionFindsItsCallersBundleAsSealed) {
   const auto flush = [&] {
     paced.say("flush\n");
     ++asked;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    std::vector<std::string> lines;
-    while (lines.size() < asked && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      lines = whole_lines(said);
-    }
+    const auto lines = lines_once(said, asked);
     return lines.size() < asked ? std::string("no outcome") : lines.back();
   };
   EXPECT_EQ(flush(), "Applied");
@@ -214,6 +222,21 @@ TEST_F(OverTheSocket, EachMessageOfAConnectionFindsItsCallersBundleAsSealed) {
   EXPECT_EQ(journal(), (std::vector<std::string>{
                            dropped, dropped, dropped,
                            fmt::format("refused to serve: NotOurProgram({})", status::contents_altered)}));
+}
+
+TEST_F(OverTheSocket, ABundleAlteredAfterItsCallerConnectedIsRefusedAtTheFirstMessage) {
+  const fs::path client = sealed_client();
+  const fs::path bundle = client.parent_path().parent_path().parent_path();
+  wait_until_settled(bundle);
+  const fs::path said = dir / "said";
+  // Looked at in full before its go-ahead, which the client waits for.
+  Running ahead(client, {socket.string(), "ahead", said.string()});
+  ASSERT_EQ(lines_once(said, 1), std::vector<std::string>{"ready"});
+  flip_octet(bundle / "Contents/Resources/notes.txt", 0);
+  ahead.say("flush\n");
+  EXPECT_EQ(lines_once(said, 2), (std::vector<std::string>{"ready", "empty"}));
+  EXPECT_EQ(journal(), std::vector<std::string>{
+                           fmt::format("refused to serve: NotOurProgram({})", status::contents_altered)});
 }
 
 TEST_F(OverTheSocket, TwentyClientsAlternatingTwoSetsLeaveOneWholeRender) {

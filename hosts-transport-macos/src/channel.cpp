@@ -20,10 +20,16 @@ std::optional<Bytes> payload_of(const Dictionary& dictionary) {
   return dictionary.payload;
 }
 
+void Caller::open_ahead() {
+  if (!connection_ || !connection_->usable()) connection_ = service_channel::Connection::start(socket_);
+}
+
 std::optional<Bytes> Caller::ask(std::span<const std::uint8_t> request) {
   // A connection the helper has dropped since the last ask (it restarted, or
-  // it ended the connection) is replaced before sending, not after a failure.
-  if (!connection_ || !connection_->usable()) {
+  // it ended the connection) is replaced before sending, not after a failure;
+  // so is one opened ahead that the helper closed before its go-ahead, on
+  // which nothing was sent.
+  if (!connection_ || !connection_->usable() || !connection_->ready()) {
     connection_ = service_channel::Connection::open(socket_);
     if (!connection_) return std::nullopt;
   }

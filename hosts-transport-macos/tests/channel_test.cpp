@@ -33,11 +33,15 @@ struct Seen {
 // A listener on a temporary socket, run on a thread of its own. Its handler
 // replies as the payload asks: "echo:..." with the rest, "none" with a reply
 // that holds no payload, "empty" with an empty payload, "silent" not at all.
+// Its first `refused` connections are closed without the go-ahead.
 class Helper {
  public:
-  explicit Helper(std::filesystem::path socket) : socket_(std::move(socket)) {
-    auto listening = NamedListener::listen_at(
-        socket_, [this](PeerConnection&) { return [this](const Object* event) { handle(event); }; });
+  explicit Helper(std::filesystem::path socket, int refused = 0) : socket_(std::move(socket)) {
+    auto listening =
+        NamedListener::listen_at(socket_, [this, refused](PeerConnection&) -> NamedListener::EventHandler {
+          if (connections_.fetch_add(1) < refused) return {};
+          return [this](const Object* event) { handle(event); };
+        });
     if (!listening) throw std::runtime_error(listening.error());
     listener_.emplace(std::move(*listening));
     thread_ = std::thread([this] { listener_->run_until_stopped(); });
@@ -52,6 +56,7 @@ class Helper {
     return seen_;
   }
   int errors() const { return errors_.load(); }
+  int connections() const { return connections_.load(); }
 
  private:
   void handle(const Object* event) {
@@ -80,6 +85,7 @@ class Helper {
   std::mutex mutex_;
   std::vector<Seen> seen_;
   std::atomic<int> errors_{0};
+  std::atomic<int> connections_{0};
 };
 
 TEST(ChannelKey, IsTheNameAsACString) {
@@ -153,6 +159,20 @@ TEST(ChannelCaller, AnAskAfterTheHelperRestartedReachesTheNewHelper) {
   Helper second(dir / "helper.sock");
   EXPECT_EQ(caller.ask(bytes("echo:second")), bytes("second"));
   EXPECT_EQ(second.seen().size(), 1u);
+}
+
+TEST(ChannelCaller, AnAskUsesTheConnectionOpenedAheadOrANewOneWhenTheHelperClosedItUnused) {
+  hosts_testing::TempDir dir;
+  for (const int refused : {0, 1}) {
+    Helper helper(dir / "helper.sock", refused);
+    auto caller = NamedCaller::at(dir / "helper.sock");
+    caller.open_ahead();
+    EXPECT_EQ(caller.ask(bytes("echo:ahead")), bytes("ahead")) << refused;
+    EXPECT_EQ(helper.connections(), 1 + refused) << refused;
+  }
+  auto nobody = NamedCaller::at(dir / "nobody.sock");
+  nobody.open_ahead();
+  EXPECT_EQ(nobody.ask(bytes("echo:x")), std::nullopt);
 }
 
 TEST(ChannelCaller, AMalformedReplyIsNone) {

@@ -57,6 +57,7 @@ class OverXpc : public hosts_client::Ask {
   std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t> request) override {
     return caller_.ask(request);
   }
+  void open_ahead() override { caller_.open_ahead(); }
 
  private:
   Caller caller_;

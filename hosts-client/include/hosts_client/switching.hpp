@@ -37,6 +37,8 @@ class Ask {
  public:
   virtual ~Ask() = default;
   virtual std::optional<hosts_ipc::Bytes> ask(std::span<const std::uint8_t> request) = 0;
+  // Starts connecting before the first ask, where the transport can.
+  virtual void open_ahead() {}
 };
 
 template <typename T>

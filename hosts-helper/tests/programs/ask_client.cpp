@@ -15,6 +15,10 @@
 //                                          each line on its standard input,
 //                                          and adds each outcome to FILE as
 //                                          a line
+//   ask_client SOCKET ahead FILE           the same on a connection opened
+//                                          first, as the tool opens it, once
+//                                          the helper gave it the go-ahead,
+//                                          which FILE is told as "ready"
 //
 // SOCKET "-" names the helper's own service.
 
@@ -32,6 +36,7 @@
 #include "hosts_identity_macos/identity.hpp"
 #include "hosts_ipc/codec.hpp"
 #include "hosts_transport_macos/channel.hpp"
+#include "service_channel/connection.hpp"
 
 namespace {
 
@@ -109,6 +114,15 @@ int main(int argc, char** argv) {
     std::ofstream said(argv[3], std::ios::app);
     for (std::string line; std::getline(std::cin, line);)
       said << ask(caller, hosts_ipc::FlushNameCache{}) << std::endl;
+  } else if (command == "ahead" && argc == 4 && socket != "-") {
+    std::ofstream said(argv[3], std::ios::app);
+    auto connection = service_channel::Connection::start(std::string(socket));
+    if (!connection || !connection->ready()) return 1;
+    said << "ready" << std::endl;
+    for (std::string line; std::getline(std::cin, line);) {
+      const auto reply = connection->ask_with(hosts_ipc::encode_request(hosts_ipc::FlushNameCache{}));
+      said << outcome(reply ? reply->payload : std::nullopt) << std::endl;
+    }
   } else if (command == "load" && argc == 4) {
     const auto until =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(argv[3]) * 1000);

@@ -65,6 +65,11 @@ class Caller {
   // returned as empty bytes.
   std::optional<Bytes> ask(std::span<const std::uint8_t> request);
 
+  // Connects now, without waiting for the helper, so that it looks at the
+  // caller while the caller gets its request ready; the next ask uses the
+  // connection, or a new one when the helper closed it unused.
+  void open_ahead();
+
  private:
   std::filesystem::path socket_;
   std::optional<service_channel::Connection> connection_;
@@ -79,6 +84,7 @@ class NamedCaller {
   static NamedCaller at(std::filesystem::path socket);
 
   std::optional<Bytes> ask(std::span<const std::uint8_t> request) { return caller_.ask(request); }
+  void open_ahead() { caller_.open_ahead(); }
 
  private:
   explicit NamedCaller(std::filesystem::path socket) : caller_(std::move(socket)) {}
@@ -104,6 +110,8 @@ class PeerConnection {
   // arrived from it.
   code_signing::AuditToken process() const { return pinned(peer_); }
   static code_signing::AuditToken pinned(const service_channel::Peer& peer);
+  // True when the process has closed its end of the connection.
+  bool hung_up() const { return peer_.hung_up(); }
   // True when the screen did not want the body of the message in hand, which
   // then arrives without a payload.
   bool screened_out() const { return screened_out_; }

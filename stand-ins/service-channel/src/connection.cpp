@@ -12,7 +12,7 @@
 
 namespace service_channel {
 
-std::optional<Connection> Connection::open(const std::filesystem::path& path) {
+std::optional<Connection> Connection::start(const std::filesystem::path& path) {
   const auto address = hosts_base::unix_address(path);
   if (!address) return std::nullopt;
   hosts_base::Fd owned(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
@@ -26,14 +26,30 @@ std::optional<Connection> Connection::open(const std::filesystem::path& path) {
     connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
   } while (connected < 0 && errno == EINTR);
   if (connected < 0) return std::nullopt;
+  return Connection(std::move(owned), true);
+}
+
+std::optional<Connection> Connection::open(const std::filesystem::path& path) {
+  auto connection = start(path);
+  if (!connection || !connection->ready()) return std::nullopt;
+  return connection;
+}
+
+bool Connection::ready() {
+  if (!fd_) return false;
+  if (!awaiting_) return true;
   // Nothing is sent before the listener has pinned us and says so.
   std::uint8_t octet = 0;
   ssize_t got;
   do {
-    got = ::recv(fd, &octet, 1, 0);
+    got = ::recv(fd_.get(), &octet, 1, 0);
   } while (got < 0 && errno == EINTR);
-  if (got != 1 || octet != go_ahead) return std::nullopt;
-  return Connection(std::move(owned));
+  if (got != 1 || octet != go_ahead) {
+    fd_.reset();
+    return false;
+  }
+  awaiting_ = false;
+  return true;
 }
 
 std::optional<Message> Connection::ask(const Message& message) {
@@ -45,7 +61,7 @@ std::optional<Message> Connection::ask_with(std::span<const std::uint8_t> payloa
 }
 
 std::optional<Message> Connection::exchange(std::span<const std::uint8_t> payload, bool has_payload) {
-  if (!fd_) return std::nullopt;
+  if (!ready()) return std::nullopt;
   // The other side would end the connection on such a frame; nothing is sent
   // and the connection stays as it was.
   if (payload.size() > max_frame_bytes) return std::nullopt;
@@ -78,13 +94,11 @@ std::optional<Message> Connection::exchange(std::span<const std::uint8_t> payloa
 
 bool Connection::usable() const {
   if (!fd_) return false;
-  pollfd probe{.fd = fd_.get(), .events = POLLIN | POLLRDHUP, .revents = 0};
-  int ready;
-  do {
-    ready = ::poll(&probe, 1, 0);
-  } while (ready < 0 && errno == EINTR);
+  // Before the go-ahead, only the go-ahead may arrive: a started connection
+  // is usable until the listener hangs up.
+  if (awaiting_) return !io::any_now(fd_.get(), POLLRDHUP);
   // Between asks nothing may arrive: readable means hung up or out of step.
-  return ready == 0;
+  return !io::any_now(fd_.get(), POLLIN | POLLRDHUP);
 }
 
 }  // namespace service_channel

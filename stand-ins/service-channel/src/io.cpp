@@ -1,5 +1,6 @@
 #include "io.hpp"
 
+#include <poll.h>
 #include <sys/uio.h>
 
 #include <algorithm>
@@ -39,6 +40,15 @@ bool send_all(int fd, std::span<const std::uint8_t> first, std::span<const std::
     }
   }
   return true;
+}
+
+bool any_now(int fd, short events) {
+  pollfd probe{.fd = fd, .events = events, .revents = 0};
+  int ready;
+  do {
+    ready = ::poll(&probe, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready != 0;
 }
 
 bool pass_credentials(int fd) {

@@ -16,6 +16,9 @@ bool send_all(int fd, std::span<const std::uint8_t> bytes);
 // socket takes them: a frame's header and its payload as it lies.
 bool send_all(int fd, std::span<const std::uint8_t> first, std::span<const std::uint8_t> second);
 
+// Whether any of the events is there on the socket now, without waiting.
+bool any_now(int fd, short events);
+
 // Asks the kernel to attach the sender's credentials to every message.
 bool pass_credentials(int fd);
 

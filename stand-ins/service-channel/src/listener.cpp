@@ -200,7 +200,8 @@ class Slots {
     for (const auto& [user, count] : per_user_)
       if (count > mine) users.emplace_back(count, user);
     std::sort(users.begin(), users.end(), std::greater<>());
-    return std::any_of(users.begin(), users.end(), [&](const auto& held) { return evict_oldest_of(held.second); });
+    return std::any_of(users.begin(), users.end(),
+                       [&](const auto& held) { return evict_oldest_of(held.second); });
   }
 
   bool evict_oldest_of(uid_t user) {
@@ -298,6 +299,10 @@ Peer::Peer(hosts_base::Fd fd, Credentials credentials, hosts_base::Fd pidfd, hos
   const timeval limit{.tv_sec = static_cast<time_t>(seconds.count()),
                       .tv_usec = static_cast<suseconds_t>((send_timeout - seconds).count() * 1000)};
   ::setsockopt(fd_.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+bool Peer::hung_up() const {
+  return io::any_now(fd_.get(), POLLRDHUP);
 }
 
 void Peer::end_after_reply() {

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -334,6 +335,67 @@ TEST(ServiceChannel, WhatIsSentBeforeTheGoAheadIsRefusedWhole) {
   ASSERT_TRUE(connection);
   EXPECT_EQ(connection->ask(Message{.payload = text_bytes("later")}),
             Message{.payload = text_bytes("later")});
+}
+
+// A listener that holds each new connection before its go-ahead until told
+// to go on, then serves it with an echo or, when told so, refuses it.
+class Held {
+ public:
+  Held() : path_(dir_ / "helper.sock") {
+    auto bound = Listener::bind(path_);
+    if (!bound) throw std::runtime_error(bound.error());
+    listener_.emplace(std::move(*bound));
+    thread_ = std::thread([this] {
+      listener_->serve(Listener::ConnectionHandler([this](Peer&) -> Listener::Handler {
+        arrived.release();
+        // Told within the time, or the connection goes on without it.
+        told = go.try_acquire_for(10s);
+        if (refuse) return {};
+        return [](Peer& peer, Event& event) {
+          if (auto* received = std::get_if<Received>(&event)) peer.send(received->message);
+        };
+      }));
+    });
+  }
+  ~Held() {
+    go.release();
+    listener_->stop();
+    thread_.join();
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+  std::binary_semaphore arrived{0};
+  std::binary_semaphore go{0};
+  std::atomic<bool> told{false};
+  std::atomic<bool> refuse{false};
+
+ private:
+  hosts_testing::TempDir dir_;
+  std::filesystem::path path_;
+  std::optional<Listener> listener_;
+  std::thread thread_;
+};
+
+TEST(ServiceChannel, AStartedConnectionWaitsForTheGoAheadOnlyAtItsFirstAsk) {
+  for (const bool refuse : {false, true}) {
+    Held held;
+    held.refuse = refuse;
+    auto connection = Connection::start(held.path());
+    ASSERT_TRUE(connection);
+    // The listener holds the go-ahead, and the connection is ours already.
+    held.arrived.acquire();
+    EXPECT_TRUE(connection->usable());
+    held.go.release();
+    const auto reply = connection->ask(Message{.payload = text_bytes("x")});
+    EXPECT_TRUE(held.told) << "start waited for the go-ahead";
+    if (refuse) {
+      EXPECT_EQ(reply, std::nullopt);
+      EXPECT_FALSE(connection->ready());
+      EXPECT_FALSE(connection->usable());
+    } else {
+      EXPECT_EQ(reply, Message{.payload = text_bytes("x")});
+    }
+  }
 }
 
 TEST(ServiceChannel, AConnectionThatSendsNothingIsClosedAfterItsIdleTime) {

@@ -17,6 +17,15 @@ class Connection {
   // Connects to the socket at `path` and waits for the listener's go-ahead;
   // none when nothing listens there, or the listener closes instead.
   static std::optional<Connection> open(const std::filesystem::path& path);
+  // Connects without waiting: the go-ahead is awaited by the first ask, so
+  // that whatever the caller does meanwhile overlaps the listener's look at
+  // it. None when nothing listens there.
+  static std::optional<Connection> start(const std::filesystem::path& path);
+
+  // Waits for the go-ahead of a started connection (at once for an opened
+  // one); false, and the connection closed, when the listener closes
+  // instead. Nothing has been sent on it then.
+  bool ready();
 
   // Sends the message and waits for its reply, with no time-out of its own.
   // None when the connection fails or closes, or the reply is malformed; the
@@ -31,10 +40,11 @@ class Connection {
   bool usable() const;
 
  private:
-  explicit Connection(hosts_base::Fd fd) : fd_(std::move(fd)) {}
+  Connection(hosts_base::Fd fd, bool awaiting) : fd_(std::move(fd)), awaiting_(awaiting) {}
   std::optional<Message> exchange(std::span<const std::uint8_t> payload, bool has_payload);
 
   hosts_base::Fd fd_;
+  bool awaiting_;  // the go-ahead is still to come
 };
 
 }  // namespace service_channel

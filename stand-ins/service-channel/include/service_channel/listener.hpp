@@ -51,6 +51,9 @@ class Peer {
   // learns at once that no answer is coming.
   bool send(const Message& reply);
 
+  // True when the process has closed its end of the connection.
+  bool hung_up() const;
+
   // Closes the connection once the message in hand is replied to.
   void end_after_reply();
   bool ending() const { return ending_; }
