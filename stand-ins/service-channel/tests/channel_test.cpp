@@ -358,7 +358,6 @@ class Held {
     });
   }
   ~Held() {
-    go.release();
     listener_->stop();
     thread_.join();
   }
