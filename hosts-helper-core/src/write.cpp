@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hosts_base/io.hpp"
+#include "hosts_base/processor.hpp"
 #include "hosts_base/walk.hpp"
 #include "hosts_base/text.hpp"
 #include "hosts_paths/paths.hpp"
@@ -211,6 +212,7 @@ std::expected<void, WriteError> back_up_and_replace(const Paths& paths, std::str
     std::jthread backing_up;
     try {
       backing_up = std::jthread([&] { backed_up = make_backup(paths.store, current, counter); });
+      hosts_base::keep_off_this_processor(backing_up);
     } catch (const std::system_error&) {
       // No thread to be had: the backup first, then the new content.
       backed_up = make_backup(paths.store, current, counter);

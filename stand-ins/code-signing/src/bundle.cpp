@@ -20,6 +20,7 @@
 #include "code_signing/version.hpp"
 #include "digest_file.hpp"
 #include "hosts_base/io.hpp"
+#include "hosts_base/processor.hpp"
 #include "keeping.hpp"
 
 namespace code_signing {
@@ -162,7 +163,11 @@ class HashedAhead {
     }
     const std::size_t threads = std::min(ahead_.size(), most_threads);
     try {
-      for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { hash_some(); });
+      for (std::size_t t = 0; t < threads; ++t) {
+        workers_.emplace_back([this] { hash_some(); });
+        // The checking thread hashes the running program meanwhile.
+        hosts_base::keep_off_this_processor(workers_.back());
+      }
     } catch (const std::system_error&) {
       // Fewer threads, or none: `take` hashes whatever is left.
     }
