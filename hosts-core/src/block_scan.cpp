@@ -35,19 +35,41 @@ static_assert(markup::opening_marker.find_first_of("\r\n") == std::string_view::
 
 void BlockScan::look_at(std::string_view bytes, std::size_t offset) {
   if (invalid_utf8_) return;
-  if (const auto invalid = hosts_base::first_invalid_utf8(bytes); invalid != bytes.size()) {
-    invalid_utf8_ = offset + invalid;
-    return;
+  // The run is taken a span of whole lines at a time: each span is checked
+  // as UTF-8 and then searched for markers while its octets are still in
+  // the processor's cache, so that a large file passes through memory once.
+  // A bad octet in a later span still outranks what the markers showed.
+  std::size_t from = 0;  // where the search for markers goes on
+  for (std::size_t span_start = 0; span_start < bytes.size();) {
+    std::size_t span_end = bytes.size();
+    if (span_end - span_start > span_octets) {
+      const auto feed = bytes.find('\n', span_start + span_octets);
+      if (feed != std::string_view::npos) span_end = feed + 1;
+    }
+    const auto span = bytes.substr(span_start, span_end - span_start);
+    if (const auto invalid = hosts_base::first_invalid_utf8(span); invalid != span.size()) {
+      invalid_utf8_ = offset + span_start + invalid;
+      return;
+    }
+    if (!markup_) from = look_for_markers(bytes.substr(0, span_end), offset, from);
+    span_start = span_end;
   }
-  if (markup_) return;
-  for (std::size_t from = bytes.find('#'); from != std::string_view::npos; from = bytes.find('#', from)) {
+}
+
+// Searches `bytes` from `from` on, and gives where a later search goes on.
+// A span ends with a whole line, so every marker line found lies inside it.
+std::size_t BlockScan::look_for_markers(std::string_view bytes, std::size_t offset, std::size_t from) {
+  for (from = bytes.find('#', from); from != std::string_view::npos; from = bytes.find('#', from)) {
     if (!marker_begins(bytes.substr(from))) {
       ++from;
       continue;
     }
     const auto line = line_around(bytes, from);
     const auto start = static_cast<std::size_t>(line.text.data() - bytes.data());
-    const auto fail = [&](std::string message) { markup_ = Refusal{offset + start, std::move(message)}; };
+    const auto fail = [&](std::string message) {
+      markup_ = Refusal{offset + start, std::move(message)};
+      return bytes.size();
+    };
     if (line.text == markup::closing_marker) {
       if (!where_.opened) return fail("a closing marker with no opening one");
       if (where_.closed) return fail("a second closing marker");
@@ -65,6 +87,7 @@ void BlockScan::look_at(std::string_view bytes, std::size_t offset) {
     }
     from = start + line.text.size() + line.terminator.size();
   }
+  return bytes.size();
 }
 
 std::expected<BlockScan::Where, BlockScan::Refusal> BlockScan::finish() const {

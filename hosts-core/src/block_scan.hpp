@@ -39,6 +39,12 @@ class BlockScan {
   std::expected<Where, Refusal> finish() const;
 
  private:
+  // How much of a run is looked at in one go: well inside the cache that
+  // is closest to the processor but one.
+  static constexpr std::size_t span_octets = 64 * 1024;
+
+  std::size_t look_for_markers(std::string_view bytes, std::size_t offset, std::size_t from);
+
   Where where_;
   std::optional<std::size_t> invalid_utf8_;
   // The first broken markup; a later octet that is not UTF-8 still counts

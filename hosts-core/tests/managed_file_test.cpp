@@ -169,7 +169,17 @@ TEST(ManagedFileRead, AgreesWithALineByLineReadingOnLongFiles) {
   for (const std::string& text :
        {outside, outside + block + "\n" + outside, outside + block + "\r\n" + outside, outside + block,
         outside + block + "\n" + outside + "# " + opening + "\n", outside + opening + "\n" + outside,
-        outside + "\xC3" + outside}) {
+        outside + "\xC3" + outside,
+        // Markers, broken markup and a bad octet tens of thousands of
+        // octets apart, a marker line and a character across the 65,536th
+        // octet, and a line longer than that.
+        opening + "\n" + outside + outside + closing + "\n" + outside,
+        outside + "# " + opening + "\n" + outside + "\xC3" + outside,
+        outside + opening + "\n" + outside + outside + "\xFF\n" + closing + "\n",
+        std::string(65530, 'x') + "\n" + opening + "\n" + outside + closing + "\n",
+        std::string(65530, 'x') + "\n" + opening + "\n" + opening + "\n" + outside,
+        std::string(65535, 'x') + "caf\xC3\xA9\n" + block + "\n",
+        std::string(200000, 'y') + "\n" + block + "\n" + outside + "\xE2\x82"}) {
     EXPECT_EQ(described(text, ManagedFile::read(text)), described(text, read_line_by_line(text)));
   }
 }
