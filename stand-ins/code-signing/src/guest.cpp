@@ -23,7 +23,6 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <string_view>
 
 #include "code_signing/check.hpp"
@@ -39,36 +38,6 @@ std::optional<std::string> link_text(int folder, const char* name) {
   const ssize_t length = ::readlinkat(folder, name, buffer.data(), buffer.size());
   if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return std::nullopt;
   return std::string(buffer.data(), static_cast<std::size_t>(length));
-}
-
-// The process id a pidfd refers to, as the kernel reports it now: -1 once
-// the process has ended.
-std::optional<long> pid_of_pidfd(int pidfd) {
-  const std::string fd_name = std::to_string(pidfd);
-  UniqueFd fds(::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fds) return std::nullopt;
-  const auto kind = link_text(fds.get(), fd_name.c_str());
-  if (!kind || (*kind != "anon_inode:[pidfd]" && !kind->starts_with("pidfd:"))) return std::nullopt;
-
-  std::ifstream info("/proc/self/fdinfo/" + fd_name);
-  std::string line;
-  while (std::getline(info, line)) {
-    if (!line.starts_with("Pid:")) continue;
-    std::string_view value(line);
-    value.remove_prefix(4);
-    while (!value.empty() && (value.front() == '\t' || value.front() == ' ')) value.remove_prefix(1);
-    long pid = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), pid);
-    if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
-    return pid;
-  }
-  return std::nullopt;
-}
-
-bool still_the_process(const AuditToken& token) {
-  const auto pid = pid_of_pidfd(token.pidfd);
-  if (!pid || *pid != static_cast<long>(token.pid)) return false;
-  return ::syscall(SYS_pidfd_send_signal, token.pidfd, 0, nullptr, 0) == 0;
 }
 
 // A small /proc file read whole from its start; empty when it cannot be.
@@ -88,6 +57,38 @@ std::string read_small(int fd) {
 std::string read_small_at(int folder, const char* name) {
   UniqueFd file(::openat(folder, name, O_RDONLY | O_CLOEXEC));
   return file ? read_small(file.get()) : std::string();
+}
+
+// The process id a pidfd refers to, as the kernel reports it now: -1 once
+// the process has ended.
+std::optional<long> pid_of_pidfd(int pidfd) {
+  const std::string fd_name = std::to_string(pidfd);
+  UniqueFd fds(::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fds) return std::nullopt;
+  const auto kind = link_text(fds.get(), fd_name.c_str());
+  if (!kind || (*kind != "anon_inode:[pidfd]" && !kind->starts_with("pidfd:"))) return std::nullopt;
+
+  const std::string info = read_small_at(AT_FDCWD, ("/proc/self/fdinfo/" + fd_name).c_str());
+  std::string_view rest(info);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.starts_with("Pid:")) continue;
+    line.remove_prefix(4);
+    while (!line.empty() && (line.front() == '\t' || line.front() == ' ')) line.remove_prefix(1);
+    long pid = 0;
+    const auto [at, error] = std::from_chars(line.data(), line.data() + line.size(), pid);
+    if (error != std::errc() || at != line.data() + line.size()) return std::nullopt;
+    return pid;
+  }
+  return std::nullopt;
+}
+
+bool still_the_process(const AuditToken& token) {
+  const auto pid = pid_of_pidfd(token.pidfd);
+  if (!pid || *pid != static_cast<long>(token.pid)) return false;
+  return ::syscall(SYS_pidfd_send_signal, token.pidfd, 0, nullptr, 0) == 0;
 }
 
 // The pinned image still reads, and reads as the process's image does now.

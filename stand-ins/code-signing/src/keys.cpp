@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "crypto.hpp"
 
@@ -30,6 +33,59 @@ Pkey private_pkey(const PrivateKey& key) {
 
 Pkey public_pkey(const PublicKey& key) {
   return Pkey(crypto().pkey_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
+}
+
+// Verifying is a pure function of the key, the message and the signature,
+// and every check of a caller verifies the same seal and certificate again:
+// the last few that held are remembered octet for octet, so that the very
+// same octets are not verified twice. Only small messages are remembered, so
+// a caller's own large seal takes no memory here.
+class Held {
+ public:
+  bool knows(const PublicKey& key, std::string_view message, const Signature& signature) {
+    const std::lock_guard guard(lock_);
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+      return entry.key == key && entry.signature == signature && entry.message == message;
+    });
+  }
+
+  void remember(const PublicKey& key, std::string_view message, const Signature& signature) {
+    if (message.size() > largest_message) return;
+    const std::lock_guard guard(lock_);
+    Entry entry{key, signature, std::string(message)};
+    if (entries_.size() < most_entries) {
+      entries_.push_back(std::move(entry));
+    } else {
+      entries_[next_] = std::move(entry);
+    }
+    next_ = (next_ + 1) % most_entries;
+  }
+
+ private:
+  static constexpr std::size_t most_entries = 8;
+  static constexpr std::size_t largest_message = 64u << 10;
+  struct Entry {
+    PublicKey key;
+    Signature signature;
+    std::string message;
+  };
+  std::mutex lock_;
+  std::vector<Entry> entries_;
+  std::size_t next_ = 0;
+};
+
+Held& held() {
+  static Held table;
+  return table;
+}
+
+bool verify_now(const PublicKey& key, std::string_view message, const Signature& signature) {
+  Pkey pkey = public_pkey(key);
+  MdCtx ctx(crypto().md_ctx_new());
+  if (!pkey || !ctx) return false;
+  if (crypto().digest_verify_init(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
+  return crypto().digest_verify(ctx.get(), signature.data(), signature.size(),
+                          reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
 }
 
 int hex_value(char c) {
@@ -72,12 +128,10 @@ std::optional<Signature> sign(const PrivateKey& key, std::string_view message) {
 }
 
 bool verify(const PublicKey& key, std::string_view message, const Signature& signature) {
-  Pkey pkey = public_pkey(key);
-  MdCtx ctx(crypto().md_ctx_new());
-  if (!pkey || !ctx) return false;
-  if (crypto().digest_verify_init(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) return false;
-  return crypto().digest_verify(ctx.get(), signature.data(), signature.size(),
-                          reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+  if (held().knows(key, message, signature)) return true;
+  if (!verify_now(key, message, signature)) return false;
+  held().remember(key, message, signature);
+  return true;
 }
 
 Digest sha256(std::string_view bytes) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "hosts_testing/testing.hpp"
 
 namespace {
@@ -19,6 +23,40 @@ TEST(Keys, ASignatureHoldsOnlyForItsKeyAndMessage) {
   Signature bent = signature;
   bent[10] ^= 1;
   EXPECT_FALSE(verify(public_key_of(key), "the message", bent));
+}
+
+TEST(Keys, ASignatureThatHeldOnceHoldsAgainOnlyForTheSameOctets) {
+  // Verified signatures are remembered; what is remembered must still be
+  // told apart from octets that differ anywhere, small messages and large.
+  const PrivateKey key = generate_private_key().value();
+  const PrivateKey other = generate_private_key().value();
+  for (const std::size_t size : {std::size_t{40}, std::size_t{1} << 20}) {
+    std::string message(size, 'm');
+    const Signature signature = sign(key, message).value();
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_TRUE(verify(public_key_of(key), message, signature)) << size;
+      std::string last_bent = message;
+      last_bent.back() = 'n';
+      EXPECT_FALSE(verify(public_key_of(key), last_bent, signature)) << size;
+      EXPECT_FALSE(verify(public_key_of(key), message.substr(0, size - 1), signature)) << size;
+      EXPECT_FALSE(verify(public_key_of(other), message, signature)) << size;
+      Signature bent = signature;
+      bent[63] ^= 0x40;
+      EXPECT_FALSE(verify(public_key_of(key), message, bent)) << size;
+    }
+  }
+  // More than are remembered at once: each still holds, and only for itself.
+  std::vector<std::pair<std::string, Signature>> many;
+  for (int i = 0; i < 20; ++i) {
+    const std::string message = "message " + std::to_string(i);
+    many.emplace_back(message, sign(key, message).value());
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < many.size(); ++i) {
+      EXPECT_TRUE(verify(public_key_of(key), many[i].first, many[i].second)) << i;
+      EXPECT_FALSE(verify(public_key_of(key), many[i].first, many[(i + 1) % many.size()].second)) << i;
+    }
+  }
 }
 
 TEST(Keys, KeyFilesRoundTripAndPrivateOnesStayPrivate) {
