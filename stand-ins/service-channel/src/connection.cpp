@@ -21,6 +21,13 @@ std::optional<Connection> Connection::start(const std::filesystem::path& path) {
   // The credentials then travel with every octet we send, whatever the
   // listener has set up by the time we write.
   io::pass_credentials(fd);
+  // Room in the kernel for a whole message of the size clients send (a
+  // request of up to a mebibyte, and the kernel's own accounting of it), so
+  // that a send completes at once instead of in turns with the listener's
+  // reads, which wait for the caller's check. Where the system allows less,
+  // it gives what it allows.
+  constexpr int send_room = 2 * 1024 * 1024;
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &send_room, sizeof send_room);
   int connected;
   do {
     connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);
