@@ -53,7 +53,7 @@ panel_stands() {
 
 drop_the_panel() {
   click_icon
-  until_true 10 test -n "$(panel)" || fail "the panel never showed"
+  until_true 10 prints panel || fail "the panel never showed"
   panel_stands
 }
 
@@ -187,7 +187,7 @@ second-start)
   status=0
   HOME="$home" QT_QPA_PLATFORM=xcb timeout 20 "$programs/Tarnwick" >"$out/second.out" 2>"$out/second.err" || status=$?
   echo "$status" >"$out/second-status"
-  until_true 10 test -n "$(panel)" || fail "the running one's panel never showed"
+  until_true 10 prints panel || fail "the running one's panel never showed"
   until_true 10 journal_has "another start asked" || fail "the running one never heard"
   echo "$(grep -c docked "$out/tray")" >"$out/docked"
   ask_nothing_more

@@ -43,7 +43,7 @@ click_icon() { click $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)); }
 panel() { xdotool search --onlyvisible --name '^tarnwick$' | head -n 1; }
 
 click_icon
-until_true 10 test -n "$(panel)" || fail "the panel never showed"
+until_true 10 prints panel || fail "the panel never showed"
 window=$(panel)
 sleep 0.5
 xdotool getwindowgeometry --shell "$window" >"$out/shown-geometry"
@@ -62,14 +62,14 @@ shot applied
 
 # A click on the other window takes the unpinned panel away.
 click 250 560
-until_true 5 test "$(map_state "$window")" = IsUnMapped || true
+until_true 5 prints_exactly IsUnMapped map_state "$window" || true
 map_state "$window" >"$out/unpinned-after-click"
 shot unpinned
 
 # Shown again and kept open, it stays. The toolkit may have made a new
 # native window for it, so it is looked up again.
 click_icon
-until_true 10 test -n "$(panel)" || fail "the panel never showed again"
+until_true 10 prints panel || fail "the panel never showed again"
 window=$(panel)
 sleep 0.3
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -12,8 +12,8 @@
 #   type_text TEXT
 #       types the text with the real keyboard.
 #   reaches WHAT TEXT
-#       waits until the sets file holds the text; stops, with a screenshot,
-#       saying that WHAT lost it, when it never does.
+#       waits until the sets file holds the text; stops, with a screenshot
+#       and the file's text, saying that WHAT lost it, when it never does.
 #   quit_from_menu
 #       chooses Quit in the status item's menu and waits until the
 #       application has ended with status 0.
@@ -32,11 +32,11 @@ open_editor() {
     xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
     sleep 0.6
     xdotool key Up Up Up Return
-    until_true 4 test -n "$(editor)" && break
+    until_true 4 prints editor && break
   done
   test -n "$(editor)" || fail "the editor never showed"
   window=$(editor)
-  until_true 10 test "$(xdotool getactivewindow 2>/dev/null)" = "$window" || fail "the editor never took the keys"
+  until_true 10 prints_exactly "$window" xdotool getactivewindow || fail "the editor never took the keys"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   echo "$X $Y $WIDTH $HEIGHT" >>"$out/editor-geometry"
 }
@@ -51,13 +51,15 @@ press_at() {
   xdotool mousedown 1
 }
 until_active() {
-  until_true 10 test "$(xdotool getactivewindow 2>/dev/null)" = "$window" || fail "the editor never took the keys back"
+  until_true 10 prints_exactly "$window" xdotool getactivewindow || fail "the editor never took the keys back"
 }
 type_text() { xdotool type --delay 25 -- "$1"; }
 
 reaches() {
   until_true 15 grep -qF -- "$2" "$sets" || {
     shot "lost-$(echo "$1" | tr ' ' '-')"
+    echo "the sets file holds:" >&2
+    cat "$sets" >&2 || true
     fail "$1: what was typed never reached the sets file"
   }
 }

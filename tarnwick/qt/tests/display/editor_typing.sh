@@ -140,8 +140,15 @@ roads)
 
   # Undo of a removed set, from either field: the two new sets are the
   # third and fourth rows; each removal brings the Undo button, and each
-  # undo chooses the set it brings back.
-  remove_set_3() { click_at 225 112; }
+  # undo chooses the set it brings back. The keys that follow a removal wait
+  # for it, as a person waits to see the row go.
+  removals() { grep -c "a set was removed in the editor" "$out/app.stderr" || true; }
+  remove_set_3() {
+    before=$(removals)
+    click_at 225 112
+    until_true 10 sh -c "test \$(grep -c 'a set was removed in the editor' '$out/app.stderr') -gt $before" ||
+      fail "the third set was never removed"
+  }
   remove_set_3
   shot removed
   type_at_end $name_field "-n8"
@@ -228,7 +235,7 @@ quit-panel)
   reaches "the Name field then a switch" "-p1"
   type_at_end $line_field_1 " p2.test"
   xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 1
-  until_true 10 test -n "$(xdotool search --onlyvisible --name '^tarnwick$' | head -n 1)" || fail "the panel never showed"
+  until_true 10 prints xdotool search --onlyvisible --name '^tarnwick$' || fail "the panel never showed"
   panel=$(xdotool search --onlyvisible --name '^tarnwick$' | head -n 1)
   eval "$(xdotool getwindowgeometry --shell "$panel" | sed 's/^/PANEL_/')"
   shot panel

@@ -6,6 +6,12 @@
 #       stops with status 70 unless DISPLAY names a display.
 #   until_true SECONDS COMMAND...
 #       runs the command until it succeeds; returns 1 when it never does.
+#       The command's words are expanded once, by the caller, so a wait on
+#       what a command prints names a predicate below, not "$(...)".
+#   prints COMMAND...
+#       succeeds when the command prints something.
+#   prints_exactly TEXT COMMAND...
+#       succeeds when the command prints just the text.
 #   fail WORDS...
 #       says the words and stops with status 71.
 #   shot NAME
@@ -32,6 +38,13 @@ until_true() {
     [ "$tries" -gt 0 ] || return 1
     sleep 0.05
   done
+}
+
+prints() { test -n "$("$@" 2>/dev/null)"; }
+prints_exactly() {
+  wanted=$1
+  shift
+  test "$("$@" 2>/dev/null)" = "$wanted"
 }
 
 fail() {

@@ -60,7 +60,7 @@ footer() {
   for _ in 1 2 3 4 5; do
     eval "$(xdotool getwindowgeometry --shell "$panel")"
     xdotool mousemove $((X + $2)) $((Y + HEIGHT - 17)) click 1
-    until_true 4 test -n "$(find_window "$3")" && return 0
+    until_true 4 prints find_window "$3" && return 0
   done
   shot "$name-no-$1"
 }

@@ -37,7 +37,7 @@ settings() { xdotool search --onlyvisible --name '^tarnwick settings$' | head -n
 
 # The first set switched on through the helper, as in the panel's own test.
 click $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2))
-until_true 10 test -n "$(panel)" || fail "the panel never showed"
+until_true 10 prints panel || fail "the panel never showed"
 eval "$(xdotool getwindowgeometry --shell "$(panel)")"
 click $((X + 160)) $((Y + 54))
 until_true 10 sh -c "! cmp -s /etc/hosts '$out/hosts-before'" || fail "the hosts file never changed"
@@ -49,7 +49,7 @@ for _ in 1 2 3 4 5; do
   xdotool mousemove $((icon_x + icon_w / 2)) $((icon_y + icon_h / 2)) click 3
   sleep 0.6
   xdotool key Up Up Return
-  until_true 4 test -n "$(settings)" && break
+  until_true 4 prints settings && break
 done
 window=$(settings)
 [ -n "$window" ] || fail "the settings window never showed"
