@@ -143,10 +143,14 @@ menu)
     right_click_icon
     if until_true 10 more_popups_than "$alone"; then echo "$1 opened" >>"$out/menus"; else echo "$1 none" >>"$out/menus"; fi
     xdotool key Escape
-    until_true 10 no_more_popups_than "$alone" || true
+    until_true 10 no_more_popups_than "$alone" || fail "Escape left the $1 menu open"
   }
   menu_opens hidden
-  drop_the_panel
+  # The panel is what the menu is opened beside, not what is checked here:
+  # a click that meets the menu still going away is given once more.
+  click_icon
+  until_true 5 prints panel || drop_the_panel
+  panel_stands
   menu_opens shown
   [ -n "$(panel)" ] || drop_the_panel
   panel_stands
