@@ -61,17 +61,16 @@ hosts_base::Fd pin_image(pid_t pid, int pidfd) {
   return hosts_base::Fd(::openat(process.get(), "auxv", O_RDONLY | O_CLOEXEC));
 }
 
-// How many octets have arrived on the connection and wait to be read.
-std::size_t waiting_octets(int fd) {
+// How many octets have arrived on the connection and wait to be read;
+// nothing when the kernel does not say.
+std::optional<std::size_t> waiting_octets(int fd) {
   int waiting = 0;
-  return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
+  if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0) return std::nullopt;
+  return static_cast<std::size_t>(waiting);
 }
 
 // Nothing has arrived on the connection yet.
-bool nothing_sent_yet(int fd) {
-  int waiting = 0;
-  return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0;
-}
+bool nothing_sent_yet(int fd) { return waiting_octets(fd) == 0u; }
 
 // One read from the socket with the credentials the kernel attached to it.
 struct Chunk {
@@ -251,13 +250,12 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
     if (starting && !slots.start(slot)) break;
     // No read goes further than the frame in hand lacks, so none holds
     // octets of the next frame, and a kept body is read straight into its
-    // message.
-    // A kept body takes in one read all that has arrived of it, which a
-    // client that sent it whole has there at once; the room still grows
-    // only by octets that are in.
+    // message. A kept body takes in one read all that has arrived of it,
+    // which a client that sent it whole has there at once; the room still
+    // grows only by octets that are in.
     const bool straight = reader.receiving_body();
     const std::span<std::uint8_t> room =
-        straight ? reader.body_room(std::max(capacity, waiting_octets(fd)))
+        straight ? reader.body_room(std::max(capacity, waiting_octets(fd).value_or(0)))
                  : std::span(passing).first(std::min(capacity, reader.lacking()));
     const auto chunk = receive(fd, room.data(), room.size());
     if (straight) reader.body_arrived(chunk ? chunk->size : 0);

@@ -143,11 +143,11 @@ roads)
   # undo chooses the set it brings back. The keys that follow a removal wait
   # for it, as a person waits to see the row go.
   removals() { grep -c "a set was removed in the editor" "$out/app.stderr" || true; }
+  more_removals_than() { test "$(removals)" -gt "$1"; }
   remove_set_3() {
     before=$(removals)
     click_at 225 112
-    until_true 10 sh -c "test \$(grep -c 'a set was removed in the editor' '$out/app.stderr') -gt $before" ||
-      fail "the third set was never removed"
+    until_true 10 more_removals_than "$before" || fail "the third set was never removed"
   }
   remove_set_3
   shot removed
