@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <memory>
+#include <new>
 
 #include "code_signing/status.hpp"
 #include "crypto.hpp"
@@ -29,14 +29,19 @@ std::expected<DigestedFile, std::int32_t> digest_file(int fd, std::string* kept,
   }
   DigestedFile out;
   out.kept_whole = kept != nullptr;
-  std::array<char, 1 << 16> buffer;
+  // From the heap rather than the stack: the stacks of the threads that hash
+  // are handed back to the kernel as each ends, and would be faulted in
+  // afresh at every check, while freed heap stays mapped for the next.
+  constexpr std::size_t buffer_size = 1 << 16;
+  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[buffer_size]);
+  if (!buffer) return std::unexpected(status::unreadable_file);
   off_t offset = 0;
   while (true) {
-    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), offset);
+    const ssize_t got = ::pread(fd, buffer.get(), buffer_size, offset);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::unexpected(status::unreadable_file);
     if (got == 0) break;
-    if (crypto().digest_update(ctx.get(), buffer.data(), static_cast<std::size_t>(got)) != 1) {
+    if (crypto().digest_update(ctx.get(), buffer.get(), static_cast<std::size_t>(got)) != 1) {
       return std::unexpected(status::unreadable_file);
     }
     offset += got;
@@ -45,7 +50,7 @@ std::expected<DigestedFile, std::int32_t> digest_file(int fd, std::string* kept,
         out.kept_whole = false;
         kept->clear();
       } else {
-        kept->append(buffer.data(), static_cast<std::size_t>(got));
+        kept->append(buffer.get(), static_cast<std::size_t>(got));
       }
     }
   }
