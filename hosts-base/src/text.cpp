@@ -12,11 +12,17 @@ std::size_t first_invalid_utf8(std::string_view bytes) {
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
-    // Most text is ASCII, which is UTF-8 as it stands: eight octets at a
-    // time tell so, and only the rest is read a sequence at a time.
+    // Most text is ASCII, which is UTF-8 as it stands: 32 octets at a time
+    // tell so (four words at once, which the compiler can check side by
+    // side), then eight, and only the rest is read a sequence at a time.
+    constexpr std::uint64_t high_bits = 0x8080808080808080u;
+    for (std::uint64_t words[4]; i + sizeof words <= n; i += sizeof words) {
+      std::memcpy(words, s + i, sizeof words);
+      if (((words[0] | words[1] | words[2] | words[3]) & high_bits) != 0) break;
+    }
     for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
       std::memcpy(&word, s + i, 8);
-      if ((word & 0x8080808080808080u) != 0) break;
+      if ((word & high_bits) != 0) break;
     }
     if (i == n) break;
     const unsigned char c = s[i];

@@ -41,6 +41,30 @@ TEST(Utf8, StrictForms) {
   }
 }
 
+// ASCII is also passed over 32 octets at a time: a sequence found at any
+// offset of those blocks, and of the words after them, is judged as alone.
+TEST(Utf8, TheSameVerdictAtEveryOffsetOfTheWideBlocks) {
+  const Utf8Case cases[] = {
+      {"\xE2\x80\x94", true, 3},
+      {"\xF0\x9F\x98\x80", true, 4},
+      {"\xED\xA0\x80", false, 0},
+      {"\xFF", false, 0},
+      {"\xE2\x80", false, 0},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t before = 0; before <= 100; ++before) {
+      for (const std::size_t after : {0u, 7u, 31u, 32u, 65u}) {
+        const std::string bytes = std::string(before, 'a') + c.bytes + std::string(after, 'b');
+        EXPECT_EQ(hosts_base::first_invalid_utf8(bytes), c.valid ? bytes.size() : before + c.first_bad)
+            << before << " " << after << " " << hosts_base::quoted(c.bytes);
+      }
+    }
+  }
+  // A text of ASCII alone, of every length across a few blocks.
+  for (std::size_t length = 0; length <= 100; ++length)
+    EXPECT_EQ(hosts_base::first_invalid_utf8(std::string(length, 'x')), length);
+}
+
 TEST(Quoted, EscapesQuotesBackslashesAndControls) {
   EXPECT_EQ(hosts_base::quoted("a.test"), "\"a.test\"");
   EXPECT_EQ(hosts_base::quoted("say \"hi\"\\"), "\"say \\\"hi\\\"\\\\\"");
