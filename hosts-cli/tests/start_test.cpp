@@ -36,4 +36,27 @@ TEST(ToolStart, NoLibraryBeyondTheSystemsOwnIsLoadedAtStart) {
   }
 }
 
+#ifdef TOOL_RUNTIME_BUILT_IN
+// With the C++ runtime built in, a start maps the C library and nothing
+// else of its own: each library more is mapped, relocated and paged in at
+// every command a person types.
+TEST(ToolStart, TheCLibraryAloneIsLoadedAtStart) {
+  const std::string loaded = loaded_at_start(TOOL_PROGRAM);
+  ASSERT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
+  std::size_t start = 0;
+  while (start < loaded.size()) {
+    std::size_t end = loaded.find('\n', start);
+    if (end == std::string::npos) end = loaded.size();
+    const std::string line = loaded.substr(start, end - start);
+    start = end + 1;
+    const std::size_t name = line.find_first_not_of(" \t");
+    if (name == std::string::npos) continue;
+    const std::string object = line.substr(name, line.find(' ', name) - name);
+    const bool the_systems_own = object.starts_with("linux-vdso.so") || object.starts_with("libc.so") ||
+                                 object.find("/ld-linux") != std::string::npos;
+    EXPECT_TRUE(the_systems_own) << object << " in " << loaded;
+  }
+}
+#endif
+
 }  // namespace
