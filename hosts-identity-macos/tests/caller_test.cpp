@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "code_signing/status.hpp"
 #include "hosts_identity_macos/anchored.hpp"
@@ -157,6 +161,45 @@ TEST_F(CallerCheck, CodeMappedFromAFileOthersCanWriteIsRefused) {
   // The same program without it.
   Running app(bundle / "Contents/MacOS/Tarnwick");
   EXPECT_EQ(as_caller(app), SignatureVerdict(Satisfied{}));
+}
+
+// The start of each executable mapping of the process's own program file.
+std::vector<std::uint64_t> code_of_own_program(pid_t pid, const fs::path& program) {
+  std::vector<std::uint64_t> starts;
+  std::istringstream maps(hosts_testing::read_file(fs::path("/proc") / std::to_string(pid) / "maps"));
+  const std::string name = fs::canonical(program).string();
+  for (std::string line; std::getline(maps, line);) {
+    std::istringstream fields(line);
+    std::string addresses, permissions;
+    fields >> addresses >> permissions;
+    if (permissions.size() >= 3 && permissions[2] == 'x' && line.ends_with(" " + name))
+      starts.push_back(std::stoull(addresses.substr(0, addresses.find('-')), nullptr, 16));
+  }
+  return starts;
+}
+
+TEST_F(CallerCheck, CodeRewrittenInMemoryIsForeignCode) {
+  // The genuine program's file, mapped as it should be, but one page of its
+  // code rewritten in memory (with the very octet it held): that page is now
+  // the process's own copy, and whatever it holds came from elsewhere.
+  const fs::path bundle = sealed("Tarnwick.app");
+  const fs::path program = bundle / "Contents/MacOS/Tarnwick";
+  Running app(program);
+  ASSERT_EQ(as_caller(app), SignatureVerdict(Satisfied{}));
+  const auto code = code_of_own_program(app.pid(), program);
+  ASSERT_FALSE(code.empty());
+  const std::string mem = "/proc/" + std::to_string(app.pid()) + "/mem";
+  const int memory = ::open(mem.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(memory, 0) << std::strerror(errno);
+  char octet = 0;
+  const auto at = static_cast<off_t>(code.front());
+  ASSERT_EQ(::pread(memory, &octet, 1, at), 1) << std::strerror(errno);
+  ASSERT_EQ(::pwrite(memory, &octet, 1, at), 1) << std::strerror(errno);
+  ::close(memory);
+  EXPECT_EQ(as_caller(app), SignatureVerdict(NotOurProgram{status::foreign_code}));
+  // Another run of the same program holds no such page.
+  Running again(program);
+  EXPECT_EQ(as_caller(again), SignatureVerdict(Satisfied{}));
 }
 
 TEST_F(CallerCheck, AnotherTeamOrAnchorOrAnOlderVersionIsRefused) {

@@ -130,10 +130,14 @@ bool hex_number(std::string_view text, Number& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// What an executable mapping maps. The fixed page of system calls lies above
+// the process's own addresses, beyond its page tables and the page map.
+enum class Mapped { Foreign, Trusted, FixedSystemPage };
+
 // One executable mapping: the kernel's vDSO, the running executable itself,
 // or a regular file of root's that only root can write, found at its path
 // as the very file mapped.
-bool mapping_is_trusted(std::string_view line, const struct stat& executable) {
+Mapped mapping_of(std::string_view line, const struct stat& executable) {
   std::string_view rest = line;
   next_field(rest);  // addresses
   next_field(rest);  // permissions
@@ -142,42 +146,67 @@ bool mapping_is_trusted(std::string_view line, const struct stat& executable) {
   const std::string_view inode_text = next_field(rest);
   std::uint64_t inode = 0;
   const auto parsed = std::from_chars(inode_text.data(), inode_text.data() + inode_text.size(), inode);
-  if (parsed.ec != std::errc() || parsed.ptr != inode_text.data() + inode_text.size()) return false;
+  if (parsed.ec != std::errc() || parsed.ptr != inode_text.data() + inode_text.size()) return Mapped::Foreign;
   const std::size_t start = rest.find_first_not_of(' ');
   const std::string_view path = start == std::string_view::npos ? std::string_view() : rest.substr(start);
-  if (inode == 0) return path == "[vdso]" || path == "[vsyscall]";
+  if (inode == 0) {
+    if (path == "[vdso]") return Mapped::Trusted;
+    return path == "[vsyscall]" ? Mapped::FixedSystemPage : Mapped::Foreign;
+  }
   const std::size_t colon = device.find(':');
   unsigned major_number = 0;
   unsigned minor_number = 0;
   if (colon == std::string_view::npos || !hex_number(device.substr(0, colon), major_number) ||
       !hex_number(device.substr(colon + 1), minor_number))
-    return false;
+    return Mapped::Foreign;
   const auto is_the_mapped_file = [&](const struct stat& file) {
     return file.st_ino == inode && major(file.st_dev) == major_number && minor(file.st_dev) == minor_number;
   };
-  if (is_the_mapped_file(executable)) return true;
+  if (is_the_mapped_file(executable)) return Mapped::Trusted;
   struct stat file {};
-  if (path.empty() || path.front() != '/' || ::stat(std::string(path).c_str(), &file) != 0) return false;
-  return is_the_mapped_file(file) && S_ISREG(file.st_mode) && file.st_uid == 0 && (file.st_mode & 022) == 0;
+  if (path.empty() || path.front() != '/' || ::stat(std::string(path).c_str(), &file) != 0)
+    return Mapped::Foreign;
+  const bool trusted =
+      is_the_mapped_file(file) && S_ISREG(file.st_mode) && file.st_uid == 0 && (file.st_mode & 022) == 0;
+  return trusted ? Mapped::Trusted : Mapped::Foreign;
 }
 
-// The pages of a mapping that the kernel did not read from its file: written
-// to since (copy-on-write), resident or swapped out. Code that holds any
-// was put there by the process, whatever file the mapping names.
-bool holds_own_pages(std::string_view key, std::string_view value) {
-  if (key != "Anonymous:" && key != "Swap:") return false;
-  std::string_view rest = value;
-  const std::string_view amount = next_field(rest);
-  return amount != "0";
+// Whether a range of executable mapping holds pages the kernel did not read
+// from its file: written to since (copied on write), resident or swapped
+// out. Code that holds any was put there by the process, whatever file the
+// mapping names. The page map has one entry of 64 bits per page: bit 63
+// present, bit 62 swapped out, bit 61 a page of a file (or shared memory).
+// Only the code's own ranges are walked, where the kernel's per-mapping
+// summary would walk the whole address space and print it as text.
+bool holds_own_pages(int page_map, std::uint64_t start, std::uint64_t end) {
+  static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  constexpr std::uint64_t present = 1ULL << 63;
+  constexpr std::uint64_t swapped = 1ULL << 62;
+  constexpr std::uint64_t of_a_file = 1ULL << 61;
+  std::array<std::uint64_t, 512> entries;
+  for (std::uint64_t at = start / page; at < end / page;) {
+    const std::uint64_t count = std::min<std::uint64_t>(entries.size(), end / page - at);
+    const ssize_t got = ::pread(page_map, entries.data(), count * sizeof entries[0],
+                                static_cast<off_t>(at * sizeof entries[0]));
+    if (got < 0 && errno == EINTR) continue;
+    // Unreadable, or cut short: nothing is known of those pages.
+    if (got <= 0 || got % sizeof entries[0] != 0) return true;
+    const std::uint64_t read = static_cast<std::uint64_t>(got) / sizeof entries[0];
+    for (std::uint64_t i = 0; i < read; ++i) {
+      const std::uint64_t entry = entries[i];
+      if ((entry & swapped) != 0 || ((entry & present) != 0 && (entry & of_a_file) == 0)) return true;
+    }
+    at += read;
+  }
+  return false;
 }
 
 bool maps_only_trusted_code(const Guest& guest) {
   struct stat executable {};
   if (::fstat(guest.executable.get(), &executable) != 0) return false;
-  // smaps: each mapping's maps line, then lines of "Key: value" about it.
-  const std::string maps = read_small_at(guest.process.get(), "smaps");
+  const std::string maps = read_small_at(guest.process.get(), "maps");
   if (maps.empty()) return false;
-  bool executable_mapping = false;
+  UniqueFd page_map;
   std::size_t start = 0;
   while (start < maps.size()) {
     std::size_t end = maps.find('\n', start);
@@ -185,14 +214,20 @@ bool maps_only_trusted_code(const Guest& guest) {
     const std::string_view line(maps.data() + start, end - start);
     start = end + 1;
     std::string_view rest = line;
-    const std::string_view first = next_field(rest);
-    if (first.ends_with(':')) {
-      if (executable_mapping && holds_own_pages(first, rest)) return false;
-      continue;
-    }
+    const std::string_view addresses = next_field(rest);
     const std::string_view permissions = next_field(rest);
-    executable_mapping = permissions.size() >= 3 && permissions[2] == 'x';
-    if (executable_mapping && !mapping_is_trusted(line, executable)) return false;
+    if (permissions.size() < 3 || permissions[2] != 'x') continue;
+    const Mapped mapped = mapping_of(line, executable);
+    if (mapped == Mapped::Foreign) return false;
+    if (mapped == Mapped::FixedSystemPage) continue;
+    const std::size_t dash = addresses.find('-');
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+    if (dash == std::string_view::npos || !hex_number(addresses.substr(0, dash), from) ||
+        !hex_number(addresses.substr(dash + 1), to) || to < from)
+      return false;
+    if (!page_map) page_map = UniqueFd(::openat(guest.process.get(), "pagemap", O_RDONLY | O_CLOEXEC));
+    if (!page_map || holds_own_pages(page_map.get(), from, to)) return false;
   }
   return true;
 }
