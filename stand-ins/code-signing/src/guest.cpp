@@ -3,8 +3,8 @@
 // The token's pidfd pins the process. /proc/<pid> is opened first and the
 // pidfd is asked afterwards whether that very process is still alive under
 // that id: if it is, the /proc folder can only be that process's (a folder
-// of an earlier holder of the id would have stopped answering). The question
-// is asked again after the executable has been opened.
+// of an earlier holder of the id would have stopped answering). Whether it
+// is alive is asked again after the executable has been opened.
 //
 // The token's image pins the program the process ran when it was pinned: a
 // process that has executed another program since then (and so may have
@@ -85,10 +85,16 @@ std::optional<long> pid_of_pidfd(int pidfd) {
   return std::nullopt;
 }
 
+// Whether the pinned process has not ended. Enough once its pidfd is known to
+// be a pidfd of that id: which process a pidfd refers to never changes.
+bool still_alive(const AuditToken& token) {
+  return ::syscall(SYS_pidfd_send_signal, token.pidfd, 0, nullptr, 0) == 0;
+}
+
 bool still_the_process(const AuditToken& token) {
   const auto pid = pid_of_pidfd(token.pidfd);
   if (!pid || *pid != static_cast<long>(token.pid)) return false;
-  return ::syscall(SYS_pidfd_send_signal, token.pidfd, 0, nullptr, 0) == 0;
+  return still_alive(token);
 }
 
 // The pinned image still reads, and reads as the process's image does now.
@@ -278,8 +284,7 @@ std::expected<Guest, std::int32_t> guest_of(const AuditToken& token) {
   if (!guest.process || !still_the_process(token)) return std::unexpected(status::no_such_process);
   auto path = link_text(guest.process.get(), "exe");
   guest.executable = UniqueFd(::openat(guest.process.get(), "exe", O_RDONLY | O_CLOEXEC));
-  if (!path || !guest.executable || !still_the_process(token))
-    return std::unexpected(status::no_such_process);
+  if (!path || !guest.executable || !still_alive(token)) return std::unexpected(status::no_such_process);
   if (token.image < 0 || !still_the_image(guest)) return std::unexpected(status::replaced_since_pinned);
   guest.path = std::move(*path);
   return guest;
@@ -350,7 +355,7 @@ std::int32_t check_guest(const Guest& guest, std::span<const Requirement> requir
   auto bundle = verify_bundle(bundle_fd->get(), anchor, vetting);
   if (!bundle) return bundle.error();
   // The process may have moved on while its bundle was read.
-  if (!still_the_process(guest.token) || !still_the_image(guest)) return status::replaced_since_pinned;
+  if (!still_alive(guest.token) || !still_the_image(guest)) return status::replaced_since_pinned;
   if (keeping) keeping->passed();
   return status::ok;
 }

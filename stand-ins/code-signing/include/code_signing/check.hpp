@@ -94,7 +94,8 @@ std::int32_t check_static_code(int bundle_fd, const Requirement& requirement, co
 std::optional<std::filesystem::path> bundle_of_executable(const std::filesystem::path& executable);
 
 // A running process, pinned: its executable as the kernel runs it, and the
-// path the kernel reports for it.
+// path the kernel reports for it. Made by guest_of alone, which has found the
+// token's pidfd to be the process's.
 struct Guest {
   AuditToken token;
   UniqueFd process;  // its /proc folder
