@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -43,15 +44,10 @@ TEST(ToolStart, NoLibraryBeyondTheSystemsOwnIsLoadedAtStart) {
 TEST(ToolStart, TheCLibraryAloneIsLoadedAtStart) {
   const std::string loaded = loaded_at_start(TOOL_PROGRAM);
   ASSERT_NE(loaded.find("libc.so"), std::string::npos) << loaded;
-  std::size_t start = 0;
-  while (start < loaded.size()) {
-    std::size_t end = loaded.find('\n', start);
-    if (end == std::string::npos) end = loaded.size();
-    const std::string line = loaded.substr(start, end - start);
-    start = end + 1;
-    const std::size_t name = line.find_first_not_of(" \t");
-    if (name == std::string::npos) continue;
-    const std::string object = line.substr(name, line.find(' ', name) - name);
+  std::istringstream lines(loaded);
+  for (std::string line; std::getline(lines, line);) {
+    std::string object;
+    if (!(std::istringstream(line) >> object)) continue;
     const bool the_systems_own = object.starts_with("linux-vdso.so") || object.starts_with("libc.so") ||
                                  object.find("/ld-linux") != std::string::npos;
     EXPECT_TRUE(the_systems_own) << object << " in " << loaded;

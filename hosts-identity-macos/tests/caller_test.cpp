@@ -163,9 +163,8 @@ TEST_F(CallerCheck, CodeMappedFromAFileOthersCanWriteIsRefused) {
   EXPECT_EQ(as_caller(app), SignatureVerdict(Satisfied{}));
 }
 
-// The start of each executable mapping of the process's own program file.
-std::vector<std::uint64_t> code_of_own_program(pid_t pid, const fs::path& program) {
-  std::vector<std::uint64_t> starts;
+// Where the first executable mapping of the process's own program file starts.
+std::optional<off_t> code_of_own_program(pid_t pid, const fs::path& program) {
   std::istringstream maps(hosts_testing::read_file(fs::path("/proc") / std::to_string(pid) / "maps"));
   const std::string name = fs::canonical(program).string();
   for (std::string line; std::getline(maps, line);) {
@@ -173,9 +172,9 @@ std::vector<std::uint64_t> code_of_own_program(pid_t pid, const fs::path& progra
     std::string addresses, permissions;
     fields >> addresses >> permissions;
     if (permissions.size() >= 3 && permissions[2] == 'x' && line.ends_with(" " + name))
-      starts.push_back(std::stoull(addresses.substr(0, addresses.find('-')), nullptr, 16));
+      return static_cast<off_t>(std::stoull(addresses.substr(0, addresses.find('-')), nullptr, 16));
   }
-  return starts;
+  return std::nullopt;
 }
 
 TEST_F(CallerCheck, CodeRewrittenInMemoryIsForeignCode) {
@@ -186,15 +185,14 @@ TEST_F(CallerCheck, CodeRewrittenInMemoryIsForeignCode) {
   const fs::path program = bundle / "Contents/MacOS/Tarnwick";
   Running app(program);
   ASSERT_EQ(as_caller(app), SignatureVerdict(Satisfied{}));
-  const auto code = code_of_own_program(app.pid(), program);
-  ASSERT_FALSE(code.empty());
+  const auto at = code_of_own_program(app.pid(), program);
+  ASSERT_TRUE(at.has_value());
   const std::string mem = "/proc/" + std::to_string(app.pid()) + "/mem";
   const int memory = ::open(mem.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(memory, 0) << std::strerror(errno);
   char octet = 0;
-  const auto at = static_cast<off_t>(code.front());
-  ASSERT_EQ(::pread(memory, &octet, 1, at), 1) << std::strerror(errno);
-  ASSERT_EQ(::pwrite(memory, &octet, 1, at), 1) << std::strerror(errno);
+  ASSERT_EQ(::pread(memory, &octet, 1, *at), 1) << std::strerror(errno);
+  ASSERT_EQ(::pwrite(memory, &octet, 1, *at), 1) << std::strerror(errno);
   ::close(memory);
   EXPECT_EQ(as_caller(app), SignatureVerdict(NotOurProgram{status::foreign_code}));
   // Another run of the same program holds no such page.
