@@ -43,7 +43,7 @@ std::expected<std::string, int> read_all(int fd, std::size_t limit) {
     bool at_end = false;
     const std::size_t kept = bytes.size();
     bytes.resize_and_overwrite(room, [&](char* data, std::size_t size) {
-      hosts_base::ask_for_large_pages(data + kept, size - kept);
+      hosts_base::ready_to_fill(data + kept, size - kept);
       std::size_t filled = kept;
       while (filled < size) {
         const auto got = read_some(fd, std::span(data + filled, size - filled));

@@ -56,7 +56,7 @@ Rendering::Rendering(const ManagedFile& file, std::size_t sets, std::size_t octe
     return;
   }
   out_.reserve(octets + framing);
-  hosts_base::ask_for_large_pages(out_.data(), out_.capacity());
+  hosts_base::ready_to_fill(out_.data(), out_.capacity());
   if (!file.block && !file.before.empty()) {
     if (file.before.back() != '\n') out_ += newline;
     out_ += newline;
@@ -82,7 +82,7 @@ Rendered Rendering::finish() && {
 std::string Rendered::joined() const {
   std::string whole;
   whole.reserve(size());
-  hosts_base::ask_for_large_pages(whole.data(), whole.capacity());
+  hosts_base::ready_to_fill(whole.data(), whole.capacity());
   for (const auto piece : pieces()) whole += piece;
   return whole;
 }

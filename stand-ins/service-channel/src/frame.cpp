@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hosts_base/pages.hpp"
 #include "hosts_base/stop.hpp"
 
 namespace service_channel {
@@ -123,7 +124,10 @@ std::span<std::uint8_t> FrameReader::body_room(std::size_t most) {
   // start, so that memory is taken for the body as its octets arrive; room
   // a short read left unfilled is kept for the next.
   const std::size_t count = std::min(most, length_ - body_seen_);
-  if (body_.size() < body_seen_ + count) body_.resize(body_seen_ + count);
+  if (body_.size() < body_seen_ + count) {
+    hosts_base::ready_to_fill(body_.data() + body_.size(), body_seen_ + count - body_.size());
+    body_.resize(body_seen_ + count);
+  }
   return {body_.data() + body_seen_, count};
 }
 
