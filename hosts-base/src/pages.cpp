@@ -13,17 +13,12 @@ namespace {
 // Below this a buffer's few faults cost less than the calls that spare them.
 constexpr std::size_t worth_readying = std::size_t{64} << 10;
 
-std::uintptr_t page_size() {
-  static const auto size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  return size;
-}
-
 #if defined(MADV_POPULATE_WRITE)
 // Maps the pages of [start, stop) that are not there yet, a run of missing
 // pages at a time; `mincore` tells which are, for a part of the range at a
 // time.
 void map_missing(std::uintptr_t start, std::uintptr_t stop) {
-  const std::uintptr_t page = page_size();
+  const std::uintptr_t page = page_octets();
   std::array<unsigned char, 1024> resident{};
   std::uintptr_t missing_from = 0;  // start of the current run of missing pages, or 0
   const auto map_run = [&](std::uintptr_t until) {
@@ -50,6 +45,11 @@ void map_missing(std::uintptr_t start, std::uintptr_t stop) {
 
 }  // namespace
 
+std::size_t page_octets() {
+  static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+
 void ask_for_large_pages(void* data, std::size_t size) {
   if (size < 2 * large_page_octets) return;
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
@@ -62,7 +62,7 @@ void ready_to_fill(void* data, std::size_t size) {
   if (size < worth_readying) return;
   ask_for_large_pages(data, size);
 #if defined(MADV_POPULATE_WRITE)
-  const std::uintptr_t page = page_size();
+  const std::uintptr_t page = page_octets();
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   // Whole pages only: a page the buffer shares with its neighbours is
   // mapped already, or is faulted as before.

@@ -19,7 +19,7 @@ long minor_faults() {
 }
 
 std::size_t resident_pages(const char* data, std::size_t size) {
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t page = hosts_base::page_octets();
   std::vector<unsigned char> resident((size + page - 1) / page);
   if (::mincore(const_cast<char*>(data), size, resident.data()) != 0) return 0;
   std::size_t count = 0;
@@ -45,7 +45,7 @@ struct Fresh {
 // A buffer readied before it is filled has its pages mapped in one go: the
 // filling then takes hardly a fault, where it would take one a page.
 TEST(ReadyToFill, MapsAFreshBufferSoThatFillingItTakesNoFaultAPage) {
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t page = hosts_base::page_octets();
   const std::size_t pages = 256;
   // A buffer left as it is faults as it is filled, a page at a time, where
   // the system maps fresh memory in small pages.
@@ -71,7 +71,7 @@ TEST(ReadyToFill, MapsAFreshBufferSoThatFillingItTakesNoFaultAPage) {
 // starting and ending inside a page, keeps every octet, and what was
 // missing reads as zero.
 TEST(ReadyToFill, LeavesWhatTheBufferHoldsAsItWas) {
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t page = hosts_base::page_octets();
   Fresh fresh(64 * page);
   ASSERT_NE(fresh.data, nullptr);
   for (std::size_t i = 0; i < 64; i += 3) std::memset(fresh.data + i * page, static_cast<int>('a' + i % 26), page);

@@ -9,6 +9,9 @@
 
 namespace hosts_base {
 
+// The size of the system's pages.
+std::size_t page_octets();
+
 // The size of one large page, and the first edge of one at or after an address.
 inline constexpr std::uintptr_t large_page_octets = std::uintptr_t{2} << 20;
 constexpr std::uintptr_t large_page_edge_from(std::uintptr_t address) {

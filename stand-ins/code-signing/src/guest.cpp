@@ -28,6 +28,7 @@
 #include "code_signing/check.hpp"
 #include "code_signing/status.hpp"
 #include "digest_file.hpp"
+#include "hosts_base/pages.hpp"
 #include "keeping.hpp"
 
 namespace code_signing {
@@ -185,7 +186,7 @@ Mapped mapping_of(std::string_view line, const struct stat& executable) {
 // Only the code's own ranges are walked, where the kernel's per-mapping
 // summary would walk the whole address space and print it as text.
 bool holds_own_pages(int page_map, std::uint64_t start, std::uint64_t end) {
-  static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t page = hosts_base::page_octets();
   constexpr std::uint64_t present = 1ULL << 63;
   constexpr std::uint64_t swapped = 1ULL << 62;
   constexpr std::uint64_t of_a_file = 1ULL << 61;
