@@ -136,15 +136,21 @@ int milliseconds_until(Clock::time_point deadline) {
 
 // The connections being served, in all and per user. When every slot is
 // taken, a user who holds fewer than the user holding the most gets a slot
-// by closing that user's oldest connection that waits between frames, and a
-// user who holds none always gets one: nobody can keep another user out. A
-// user at their own share closes their own oldest waiting connection.
+// by closing the connection of that user that has waited longest between
+// frames, and a user who holds none always gets one: nobody can keep another
+// user out. A user at their own share, or one whom no other user holds more
+// than, closes their own longest waiting connection. A connection waits from
+// its go-ahead, and afresh from each reply, so one in use goes after those
+// left idle. One the helper is still looking at, before its go-ahead, waits
+// for the helper rather than for its client: it is closed only where no
+// connection that has had its go-ahead waits.
 class Slots {
  public:
   struct Slot {
     uid_t user;
     int fd;
     bool busy = false;     // within a frame, or its reply
+    bool greeted = false;  // given the go-ahead
     bool evicted = false;  // closed to make room; no longer counted
   };
   using Handle = std::list<Slot>::iterator;
@@ -155,12 +161,17 @@ class Slots {
     std::lock_guard guard(lock_);
     // A user at their share makes room among their own connections: a
     // connection of theirs left waiting does not keep their next one out.
-    if (count_of(user) >= options_.max_per_user && !evict_oldest_of(user)) return std::nullopt;
-    const std::size_t mine = count_of(user);
-    if (active_ >= options_.max_connections && !make_room(mine)) {
-      // Nothing to close: every connection is in the middle of a frame, which
-      // ends within the stall time. A user who holds none is still admitted,
-      // up to twice the slots in all.
+    // The new one takes the closed one's place, so the slots in all do not
+    // grow, even while users who held none were admitted beyond them.
+    if (count_of(user) >= options_.max_per_user) {
+      if (!evict_longest_waiting_of(user)) return std::nullopt;
+    } else if (const std::size_t mine = count_of(user);
+               active_ >= options_.max_connections && !make_room(mine) &&
+               !(others_hold_some(user) && evict_longest_waiting_of(user))) {
+      // Nothing to close: every connection of those who hold more, and of
+      // the user, is in the middle of a frame, which ends within the stall
+      // time. (A user alone who fills every slot meets the cap.) A user who
+      // holds none is still admitted, up to twice the slots in all.
       if (mine > 0 || active_ >= 2 * options_.max_connections) return std::nullopt;
     }
     ++active_;
@@ -175,9 +186,17 @@ class Slots {
     slot->busy = true;
     return true;
   }
+  // The connection waits for its client from now on: given its reply, or
+  // its go-ahead.
   void rest(Handle slot) {
     std::lock_guard guard(lock_);
     slot->busy = false;
+    waits_from_now(slot);
+  }
+  void greet(Handle slot) {
+    std::lock_guard guard(lock_);
+    slot->greeted = true;
+    waits_from_now(slot);
   }
 
   // Called before the connection's descriptor is closed, so that no
@@ -189,6 +208,8 @@ class Slots {
   }
 
  private:
+  void waits_from_now(Handle slot) { slots_.splice(slots_.end(), slots_, slot); }
+  bool others_hold_some(uid_t user) const { return per_user_.size() > per_user_.count(user); }
   std::size_t count_of(uid_t user) const {
     const auto found = per_user_.find(user);
     return found == per_user_.end() ? 0 : found->second;
@@ -198,32 +219,34 @@ class Slots {
     if (--per_user_[user] == 0) per_user_.erase(user);
   }
 
-  // Closes the oldest resting connection of the user holding the most, among
-  // the users who hold more than `mine`.
+  // Closes the longest waiting connection of the user holding the most,
+  // among the users who hold more than `mine`.
   bool make_room(std::size_t mine) {
     std::vector<std::pair<std::size_t, uid_t>> users;
     for (const auto& [user, count] : per_user_)
       if (count > mine) users.emplace_back(count, user);
     std::sort(users.begin(), users.end(), std::greater<>());
     return std::any_of(users.begin(), users.end(),
-                       [&](const auto& held) { return evict_oldest_of(held.second); });
+                       [&](const auto& held) { return evict_longest_waiting_of(held.second); });
   }
 
-  bool evict_oldest_of(uid_t user) {
-    for (Slot& slot : slots_) {
-      if (slot.user != user || slot.busy || slot.evicted) continue;
-      slot.evicted = true;
-      uncount(user);
-      // Wakes its thread, which ends the connection as a closed one.
-      ::shutdown(slot.fd, SHUT_RDWR);
-      return true;
+  bool evict_longest_waiting_of(uid_t user) {
+    for (const bool greeted : {true, false}) {
+      for (Slot& slot : slots_) {
+        if (slot.user != user || slot.busy || slot.evicted || slot.greeted != greeted) continue;
+        slot.evicted = true;
+        uncount(user);
+        // Wakes its thread, which ends the connection as a closed one.
+        ::shutdown(slot.fd, SHUT_RDWR);
+        return true;
+      }
     }
     return false;
   }
 
   const ListenerOptions& options_;
   std::mutex lock_;
-  std::list<Slot> slots_;  // oldest first
+  std::list<Slot> slots_;  // longest waiting first
   std::size_t active_ = 0;
   std::map<uid_t, std::size_t> per_user_;
 };
@@ -476,6 +499,7 @@ void Listener::serve(const ConnectionHandler& on_connection) {
         } else if (handler) {
           // Only what is sent after the go-ahead counts.
           const std::uint8_t go[] = {go_ahead};
+          state.slots.greet(slot);
           if (io::send_all(fd, go))
             serve_connection(connection, fd, state.stop_fd.get(), state.options, handler, state.slots, slot);
         }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <thread>
 #include <vector>
@@ -444,6 +447,116 @@ TEST(ServiceChannel, OneUserHoldsNoMoreThanItsShareOfTheSlots) {
   EXPECT_TRUE(served_as(65534, served.path())) << "another user was kept out";
 }
 
+// A connection of another user, made by a child process and kept open until
+// the child is ended; whether it was served, and whether it still is.
+class KeptOpenBy {
+ public:
+  KeptOpenBy(uid_t user, const std::filesystem::path& socket) {
+    int to_child[2];
+    int from_child[2];
+    if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(to_child[1]);
+      ::close(from_child[0]);
+      if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
+      auto kept = Connection::open(socket);
+      // One octet for each question the parent asks: served or not.
+      for (char asked; ::read(to_child[0], &asked, 1) == 1;) {
+        const char answer = kept && kept->ask(Message{}) == Message{} ? 'y' : 'n';
+        if (::write(from_child[1], &answer, 1) != 1) break;
+      }
+      ::_exit(0);
+    }
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    ask_ = to_child[1];
+    answer_ = from_child[0];
+    served_ = still_served();
+  }
+  KeptOpenBy(const KeptOpenBy&) = delete;
+  KeptOpenBy& operator=(const KeptOpenBy&) = delete;
+  ~KeptOpenBy() {
+    ::close(ask_);
+    ::close(answer_);
+    if (child_ > 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+
+  bool served() const { return served_; }
+  // Asks again on the same connection.
+  bool still_served() const {
+    char answer = 'n';
+    return ::write(ask_, "?", 1) == 1 && ::read(answer_, &answer, 1) == 1 && answer == 'y';
+  }
+
+ private:
+  pid_t child_ = -1;
+  int ask_ = -1;
+  int answer_ = -1;
+  bool served_ = false;
+};
+
+// A connection waits afresh from each reply: the one closed to make room is
+// the one left waiting longest, not the one opened first.
+TEST(ServiceChannel, TheConnectionClosedToMakeRoomIsTheOneLeftWaitingLongest) {
+  Served served(
+      ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
+  auto first = Connection::open(served.path());
+  auto second = Connection::open(served.path());
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(second->ask(Message{}), Message{});
+  ASSERT_EQ(first->ask(Message{}), Message{});
+  auto third = Connection::open(served.path());
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->ask(Message{}), Message{});
+  EXPECT_EQ(second->ask(Message{}), std::nullopt) << "the one left waiting longest was closed";
+  EXPECT_EQ(first->ask(Message{}), Message{}) << "the one opened first, but used since, stays";
+}
+
+// A connection the listener is still looking at, before its go-ahead, waits
+// for the listener, not for its client: another that has had its go-ahead
+// is closed to make room first.
+TEST(ServiceChannel, AConnectionStillBeingLookedAtIsClosedToMakeRoomOnlyAfterThoseThatWait) {
+  hosts_testing::TempDir dir;
+  auto bound = Listener::bind(
+      dir / "helper.sock",
+      ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
+  ASSERT_TRUE(bound) << bound.error();
+  Listener listener = std::move(*bound);
+  std::binary_semaphore looked_at(0);
+  std::atomic<int> connections{0};
+  const Listener::Handler echo = [](Peer& peer, Event& event) {
+    if (const auto* received = std::get_if<Received>(&event)) peer.send(received->message);
+  };
+  std::thread serving([&] {
+    listener.serve([&](Peer&) {
+      // The first connection is looked at until the test lets it go.
+      if (connections.fetch_add(1) == 0) looked_at.acquire();
+      return echo;
+    });
+  });
+
+  auto slow = Connection::start(listener.path());
+  ASSERT_TRUE(slow);
+  while (connections.load() == 0) std::this_thread::sleep_for(1ms);
+  auto waiting = Connection::open(listener.path());
+  ASSERT_TRUE(waiting);
+  ASSERT_EQ(waiting->ask(Message{}), Message{});
+  // At the user's share: one of theirs is closed for the next.
+  auto next = Connection::open(listener.path());
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->ask(Message{}), Message{});
+  looked_at.release();
+  EXPECT_TRUE(slow->ready()) << "the connection being looked at was closed";
+  EXPECT_EQ(slow->ask(Message{}), Message{});
+  EXPECT_EQ(waiting->ask(Message{}), std::nullopt) << "the one that waited was kept";
+  listener.stop();
+  serving.join();
+}
+
 TEST(ServiceChannel, WithEverySlotTakenAUserHoldingFewerClosesTheOldestOfTheUserHoldingMost) {
   if (::geteuid() != 0) GTEST_SKIP() << "other users' connections need root to make";
   Served served(
@@ -458,21 +571,8 @@ TEST(ServiceChannel, WithEverySlotTakenAUserHoldingFewerClosesTheOldestOfTheUser
   const Bytes start = {0xFE, 0x00, 0x00, 0x00, 0x09, 0x01, 'a'};
   ASSERT_EQ(::send(busy, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
   // One slot left: another user's connection takes it and keeps it open.
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t other = ::fork();
-  if (other == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    auto kept = Connection::open(served.path());
-    if (!kept || kept->ask(Message{}) != Message{}) ::_exit(1);
-    [[maybe_unused]] const ssize_t said = ::write(ready[1], "k", 1);
-    ::pause();
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  char kept = 0;
-  ASSERT_EQ(::read(ready[0], &kept, 1), 1) << "the other user's connection was not served";
-  ::close(ready[0]);
+  const KeptOpenBy other(65534, served.path());
+  ASSERT_TRUE(other.served()) << "the other user's connection was not served";
   // Every slot is taken: a third user, who holds none, is still served, by
   // closing the oldest waiting connection of the user who holds the most.
   bool third_served = false;
@@ -488,8 +588,77 @@ TEST(ServiceChannel, WithEverySlotTakenAUserHoldingFewerClosesTheOldestOfTheUser
   std::uint8_t reply[64];
   EXPECT_GT(::recv(busy, reply, sizeof reply, 0), 0) << "the reply to its frame";
   ::close(busy);
-  ::kill(other, SIGKILL);
-  ::waitpid(other, nullptr, 0);
+}
+
+// With every slot taken and nobody holding more than them, a user below
+// their share is served in the place of their own longest waiting connection.
+TEST(ServiceChannel, AUserWhomNobodyHoldsMoreThanTakesTheirOwnOldestsPlaceWhenTheSlotsAreFull) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other users' connections need root to make";
+  Served served(
+      ListenerOptions{.max_connections = 3, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
+  std::filesystem::permissions(served.path().parent_path(), std::filesystem::perms(0755));
+  auto oldest = Connection::open(served.path());
+  ASSERT_TRUE(oldest);
+  ASSERT_EQ(oldest->ask(Message{}), Message{});
+  const KeptOpenBy other(65534, served.path());
+  const KeptOpenBy third(65533, served.path());
+  ASSERT_TRUE(other.served() && third.served());
+
+  auto next = Connection::open(served.path());
+  ASSERT_TRUE(next) << "a user holding as many as anyone was kept out";
+  EXPECT_EQ(next->ask(Message{}), Message{});
+  EXPECT_EQ(oldest->ask(Message{}), std::nullopt) << "their own longest waiting connection was closed";
+  EXPECT_TRUE(other.still_served());
+  EXPECT_TRUE(third.still_served());
+}
+
+// Sends the start of a frame of nine octets and waits until the listener has
+// read it: the connection is then in the middle of a frame.
+void start_a_frame(int fd) {
+  const Bytes start = {0xFE, 0x00, 0x00, 0x00, 0x09, 0x01, 'a'};
+  ASSERT_EQ(::send(fd, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+  for (int unread = 1; ::ioctl(fd, SIOCOUTQ, &unread) == 0 && unread > 0;) std::this_thread::sleep_for(1ms);
+}
+
+// Sends the rest of that frame; whether its reply came.
+bool finish_the_frame(int fd) {
+  const Bytes rest(8, 'b');
+  std::uint8_t reply[64];
+  return ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(rest.size()) &&
+         ::recv(fd, reply, sizeof reply, 0) > 0;
+}
+
+// With the slots over their number (a user who held none was admitted
+// beyond them while every connection was in a frame), a user at their share
+// is served in the place of their own longest waiting connection.
+TEST(ServiceChannel, AUserAtTheirShareTakesTheirOwnOldestsPlaceWhileTheSlotsAreOverfull) {
+  if (::geteuid() != 0) GTEST_SKIP() << "other users' connections need root to make";
+  Served served(
+      ListenerOptions{.max_connections = 2, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
+  std::filesystem::permissions(served.path().parent_path(), std::filesystem::perms(0755));
+  const int oldest = raw_connect(served.path());
+  const int busy = raw_connect(served.path());
+  ASSERT_GE(oldest, 0);
+  ASSERT_GE(busy, 0);
+  start_a_frame(oldest);
+  start_a_frame(busy);
+  const KeptOpenBy beyond(65533, served.path());
+  ASSERT_TRUE(beyond.served()) << "a user who held none was kept out";
+  // The oldest ends its frame and waits: the only connection that can make room.
+  ASSERT_TRUE(finish_the_frame(oldest));
+
+  std::optional<Connection> next;
+  for (int attempt = 0; attempt < 100 && !next; ++attempt) {
+    next = Connection::open(served.path());
+    if (!next) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(next) << "a user at their share was kept out";
+  EXPECT_EQ(next->ask(Message{}), Message{});
+  EXPECT_EQ(read_until_closed(oldest), 0) << "their own longest waiting connection was closed";
+  EXPECT_TRUE(finish_the_frame(busy)) << "the one in a frame goes on";
+  EXPECT_TRUE(beyond.still_served());
+  ::close(oldest);
+  ::close(busy);
 }
 
 TEST(ServiceChannel, ABodyTheHandlerDoesNotWantIsSkipped) {

@@ -11,8 +11,9 @@
 // Connections that send nothing for `idle_timeout` are closed, and no user
 // may hold more than `max_per_user` of the `max_connections` slots. When all
 // are taken, a user holding fewer than another is admitted by closing that
-// other user's oldest connection that waits between frames; a user at their
-// share, by closing their own oldest such connection.
+// other user's connection that has waited longest between frames (since its
+// go-ahead or its last reply); a user at their share, or one whom no other
+// user holds more than, by closing their own longest waiting connection.
 
 #include <chrono>
 #include <cstddef>
