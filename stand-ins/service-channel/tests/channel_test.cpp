@@ -557,61 +557,6 @@ TEST(ServiceChannel, AConnectionStillBeingLookedAtIsClosedToMakeRoomOnlyAfterTho
   serving.join();
 }
 
-TEST(ServiceChannel, WithEverySlotTakenAUserHoldingFewerClosesTheOldestOfTheUserHoldingMost) {
-  if (::geteuid() != 0) GTEST_SKIP() << "other users' connections need root to make";
-  Served served(
-      ListenerOptions{.max_connections = 3, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
-  std::filesystem::permissions(served.path().parent_path(), std::filesystem::perms(0755));
-  auto oldest = Connection::open(served.path());
-  ASSERT_TRUE(oldest);
-  ASSERT_EQ(oldest->ask(Message{}), Message{});
-  // In the middle of a frame: never closed to make room.
-  const int busy = raw_connect(served.path());
-  ASSERT_GE(busy, 0);
-  const Bytes start = {0xFE, 0x00, 0x00, 0x00, 0x09, 0x01, 'a'};
-  ASSERT_EQ(::send(busy, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
-  // One slot left: another user's connection takes it and keeps it open.
-  const KeptOpenBy other(65534, served.path());
-  ASSERT_TRUE(other.served()) << "the other user's connection was not served";
-  // Every slot is taken: a third user, who holds none, is still served, by
-  // closing the oldest waiting connection of the user who holds the most.
-  bool third_served = false;
-  for (int attempt = 0; attempt < 100 && !third_served; ++attempt) {
-    third_served = served_as(65533, served.path());
-    if (!third_served) std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_TRUE(third_served);
-  EXPECT_EQ(oldest->ask(Message{}), std::nullopt) << "the oldest waiting connection of the user holding most";
-  // The busy one is still open: its frame goes on.
-  const Bytes rest(8, 'b');
-  EXPECT_EQ(::send(busy, rest.data(), rest.size(), MSG_NOSIGNAL), static_cast<ssize_t>(rest.size()));
-  std::uint8_t reply[64];
-  EXPECT_GT(::recv(busy, reply, sizeof reply, 0), 0) << "the reply to its frame";
-  ::close(busy);
-}
-
-// With every slot taken and nobody holding more than them, a user below
-// their share is served in the place of their own longest waiting connection.
-TEST(ServiceChannel, AUserWhomNobodyHoldsMoreThanTakesTheirOwnOldestsPlaceWhenTheSlotsAreFull) {
-  if (::geteuid() != 0) GTEST_SKIP() << "other users' connections need root to make";
-  Served served(
-      ListenerOptions{.max_connections = 3, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
-  std::filesystem::permissions(served.path().parent_path(), std::filesystem::perms(0755));
-  auto oldest = Connection::open(served.path());
-  ASSERT_TRUE(oldest);
-  ASSERT_EQ(oldest->ask(Message{}), Message{});
-  const KeptOpenBy other(65534, served.path());
-  const KeptOpenBy third(65533, served.path());
-  ASSERT_TRUE(other.served() && third.served());
-
-  auto next = Connection::open(served.path());
-  ASSERT_TRUE(next) << "a user holding as many as anyone was kept out";
-  EXPECT_EQ(next->ask(Message{}), Message{});
-  EXPECT_EQ(oldest->ask(Message{}), std::nullopt) << "their own longest waiting connection was closed";
-  EXPECT_TRUE(other.still_served());
-  EXPECT_TRUE(third.still_served());
-}
-
 // Sends the start of a frame of nine octets and waits until the listener has
 // read it: the connection is then in the middle of a frame.
 void start_a_frame(int fd) {
@@ -628,14 +573,75 @@ bool finish_the_frame(int fd) {
          ::recv(fd, reply, sizeof reply, 0) > 0;
 }
 
+// Slots shared with other users' connections, which only root can make.
+class OtherUsers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "other users' connections need root to make";
+  }
+  // A listener of `slots` connections in all, `share` for each user, whose
+  // socket other users can reach.
+  Served& serve(std::size_t slots, std::size_t share) {
+    served_.emplace(ListenerOptions{
+        .max_connections = slots, .stall_timeout = 5s, .max_per_user = share, .idle_timeout = 5s});
+    std::filesystem::permissions(served_->path().parent_path(), std::filesystem::perms(0755));
+    return *served_;
+  }
+
+ private:
+  std::optional<Served> served_;
+};
+
+TEST_F(OtherUsers, WithEverySlotTakenAUserHoldingFewerClosesTheOldestOfTheUserHoldingMost) {
+  Served& served = serve(3, 2);
+  auto oldest = Connection::open(served.path());
+  ASSERT_TRUE(oldest);
+  ASSERT_EQ(oldest->ask(Message{}), Message{});
+  // In the middle of a frame: never closed to make room.
+  const int busy = raw_connect(served.path());
+  ASSERT_GE(busy, 0);
+  start_a_frame(busy);
+  // One slot left: another user's connection takes it and keeps it open.
+  const KeptOpenBy other(65534, served.path());
+  ASSERT_TRUE(other.served()) << "the other user's connection was not served";
+  // Every slot is taken: a third user, who holds none, is still served, by
+  // closing the oldest waiting connection of the user who holds the most.
+  bool third_served = false;
+  for (int attempt = 0; attempt < 100 && !third_served; ++attempt) {
+    third_served = served_as(65533, served.path());
+    if (!third_served) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(third_served);
+  EXPECT_EQ(oldest->ask(Message{}), std::nullopt) << "the oldest waiting connection of the user holding most";
+  // The busy one is still open: its frame goes on.
+  EXPECT_TRUE(finish_the_frame(busy)) << "the reply to its frame";
+  ::close(busy);
+}
+
+// With every slot taken and nobody holding more than them, a user below
+// their share is served in the place of their own longest waiting connection.
+TEST_F(OtherUsers, AUserWhomNobodyHoldsMoreThanTakesTheirOwnOldestsPlaceWhenTheSlotsAreFull) {
+  Served& served = serve(3, 2);
+  auto oldest = Connection::open(served.path());
+  ASSERT_TRUE(oldest);
+  ASSERT_EQ(oldest->ask(Message{}), Message{});
+  const KeptOpenBy other(65534, served.path());
+  const KeptOpenBy third(65533, served.path());
+  ASSERT_TRUE(other.served() && third.served());
+
+  auto next = Connection::open(served.path());
+  ASSERT_TRUE(next) << "a user holding as many as anyone was kept out";
+  EXPECT_EQ(next->ask(Message{}), Message{});
+  EXPECT_EQ(oldest->ask(Message{}), std::nullopt) << "their own longest waiting connection was closed";
+  EXPECT_TRUE(other.still_served());
+  EXPECT_TRUE(third.still_served());
+}
+
 // With the slots over their number (a user who held none was admitted
 // beyond them while every connection was in a frame), a user at their share
 // is served in the place of their own longest waiting connection.
-TEST(ServiceChannel, AUserAtTheirShareTakesTheirOwnOldestsPlaceWhileTheSlotsAreOverfull) {
-  if (::geteuid() != 0) GTEST_SKIP() << "other users' connections need root to make";
-  Served served(
-      ListenerOptions{.max_connections = 2, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
-  std::filesystem::permissions(served.path().parent_path(), std::filesystem::perms(0755));
+TEST_F(OtherUsers, AUserAtTheirShareTakesTheirOwnOldestsPlaceWhileTheSlotsAreOverfull) {
+  Served& served = serve(2, 2);
   const int oldest = raw_connect(served.path());
   const int busy = raw_connect(served.path());
   ASSERT_GE(oldest, 0);
