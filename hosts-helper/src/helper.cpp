@@ -12,7 +12,7 @@
 #include "hosts_identity_macos/signature.hpp"
 #include "hosts_privsep_macos/platform.hpp"
 #include "hosts_transport_macos/caller.hpp"
-#include "trimmer.hpp"
+#include "hosts_helper/trimmer.hpp"
 
 namespace hosts_helper {
 

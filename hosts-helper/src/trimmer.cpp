@@ -1,4 +1,4 @@
-#include "trimmer.hpp"
+#include "hosts_helper/trimmer.hpp"
 
 #include <malloc.h>
 
@@ -31,7 +31,7 @@ void Trimmer::finished() {
     most_in_flight_ = 0;
     untrimmed_ = false;
     guard.unlock();
-    ::malloc_trim(0);
+    ::malloc_trim(reserve);
     return;
   }
   woken_.notify_one();
@@ -48,7 +48,7 @@ void Trimmer::wait_for_quiet() {
     untrimmed_ = false;
     most_in_flight_ = 0;
     guard.unlock();
-    ::malloc_trim(0);
+    ::malloc_trim(reserve);
     guard.lock();
   }
 }

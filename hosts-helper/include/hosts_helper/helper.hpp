@@ -20,8 +20,8 @@ hosts_transport_macos::channel::NamedListener::PeerHandler peer_handler(
 
 // Process settings the daemon starts with: umask 022, and large buffers
 // kept in one heap that is handed back to the system once the helper is
-// idle, so a burst of large requests does not stay resident and requests in
-// a row do not touch fresh pages.
+// idle, but for a reserve (see Trimmer), so a burst of large requests does
+// not stay resident and requests in a row do not touch fresh pages.
 void prepare_process();
 
 // The daemon's entry: listens on the helper label's channel with the

@@ -1,10 +1,13 @@
 #pragma once
-// Hands the heap's free memory back to the system once the helper is idle.
-// Large requests are served from the heap so that each reuses the memory of
-// the one before instead of touching fresh pages; what a burst of them left
-// behind is given back once none is in flight: at once after several were in
-// flight together, and after a quiet moment after a single one, so that one
-// client's applies in a row keep reusing it.
+// Hands the heap's free memory back to the system once the helper is idle,
+// all but a reserve for the next request. Large requests are served from the
+// heap so that each reuses the memory of the one before instead of touching
+// fresh pages; what a burst of them left behind is given back once none is in
+// flight: at once after several were in flight together, and after a quiet
+// moment after a single one, so that one client's applies in a row keep
+// reusing it. The reserve stays mapped: a person's next press, seconds
+// later, finds the pages a file of some hundred thousand lines needs, where
+// pages mapped afresh cost a fault or a trap each.
 
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +19,9 @@ namespace hosts_helper {
 
 class Trimmer {
  public:
+  // The most free memory an idle helper keeps at its heap's top.
+  static constexpr std::size_t reserve = std::size_t{16} << 20;
+
   explicit Trimmer(std::chrono::milliseconds quiet) : quiet_(quiet) {}
   Trimmer(const Trimmer&) = delete;
   Trimmer& operator=(const Trimmer&) = delete;
