@@ -149,9 +149,10 @@ class Slots {
   struct Slot {
     uid_t user;
     int fd;
-    bool busy = false;     // within a frame, or its reply
-    bool greeted = false;  // given the go-ahead
-    bool evicted = false;  // closed to make room; no longer counted
+    bool busy = false;       // within a frame, or its reply
+    bool answering = false;  // its reply is going out: it waits from then on
+    bool greeted = false;    // given the go-ahead
+    bool evicted = false;    // closed to make room; no longer counted
   };
   using Handle = std::list<Slot>::iterator;
 
@@ -186,12 +187,24 @@ class Slots {
     slot->busy = true;
     return true;
   }
-  // The connection waits for its client from now on: given its reply, or
-  // its go-ahead.
-  void rest(Handle slot) {
+  // The connection waits for its client from the moment its reply or its
+  // go-ahead goes out: noted before the octets are sent, so that connections
+  // wait in the order their clients were answered, whichever thread comes
+  // back first. One closed to make room while its reply goes out is closed
+  // by its own thread once the reply is out, never in the middle of it.
+  void replying(Handle slot) {
+    std::lock_guard guard(lock_);
+    slot->answering = true;
+    waits_from_now(slot);
+  }
+  // The reply is out: false when the connection was closed to make room
+  // meanwhile, which is then ended as if it had been closed at that moment.
+  bool rest(Handle slot) {
     std::lock_guard guard(lock_);
     slot->busy = false;
-    waits_from_now(slot);
+    slot->answering = false;
+    if (slot->evicted) ::shutdown(slot->fd, SHUT_RDWR);
+    return !slot->evicted;
   }
   void greet(Handle slot) {
     std::lock_guard guard(lock_);
@@ -233,11 +246,13 @@ class Slots {
   bool evict_longest_waiting_of(uid_t user) {
     for (const bool greeted : {true, false}) {
       for (Slot& slot : slots_) {
-        if (slot.user != user || slot.busy || slot.evicted || slot.greeted != greeted) continue;
+        if (slot.user != user || slot.evicted || slot.greeted != greeted) continue;
+        if (slot.busy && !slot.answering) continue;
         slot.evicted = true;
         uncount(user);
-        // Wakes its thread, which ends the connection as a closed one.
-        ::shutdown(slot.fd, SHUT_RDWR);
+        // Wakes its thread, which ends the connection as a closed one; one
+        // still sending its reply ends it once the reply is out.
+        if (!slot.busy) ::shutdown(slot.fd, SHUT_RDWR);
         return true;
       }
     }
@@ -263,6 +278,7 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
   const bool pinned = peer.pidfd() >= 0 && peer.image() >= 0;
   Clock::time_point deadline{};
   Clock::time_point idle_until = Clock::now() + options.idle_timeout;
+  peer.about_to_reply([&] { slots.replying(slot); });
   for (;;) {
     // Mid-frame the frame's own deadline holds; between frames, the idle
     // one, past which what has arrived is still read but nothing awaited.
@@ -313,11 +329,13 @@ void serve_connection(Peer& peer, int fd, int stop_fd, const ListenerOptions& op
       // no use of a slot.
       if (!peer.replied() || peer.ending()) break;
       idle_until = Clock::now() + options.idle_timeout;
-      slots.rest(slot);
+      if (!slots.rest(slot)) break;
     }
   }
   Event closed = Closed{};
   handler(peer, closed);
+  // What the hook reaches lives only as long as this serving.
+  peer.about_to_reply({});
 }
 
 }  // namespace
@@ -344,6 +362,7 @@ bool Peer::send(const Message& reply) {
   // Too large to send: left unreplied, which ends the connection.
   if (reply.payload && reply.payload->size() > max_frame_bytes) return false;
   replied_ = true;
+  if (about_to_reply_) about_to_reply_();
   return io::send_all(fd_.get(), encode_frame(reply));
 }
 

@@ -59,12 +59,16 @@ class Peer {
   void end_after_reply();
   bool ending() const { return ending_; }
 
-  // Used by the listener around each message.
+  // Used by the listener around each message. `about_to_reply` runs just
+  // before a reply's octets go out, so that what the listener notes of it
+  // precedes anything the client does on seeing the reply.
   void expect_reply() { replied_ = false; }
   bool replied() const { return replied_; }
+  void about_to_reply(std::function<void()> note) { about_to_reply_ = std::move(note); }
 
  private:
   bool replied_ = true;
+  std::function<void()> about_to_reply_;
   bool ending_ = false;
   Credentials credentials_;
   hosts_base::Fd pidfd_;
