@@ -152,7 +152,8 @@ class Slots {
     bool busy = false;       // within a frame, or its reply
     bool answering = false;  // its reply is going out: it waits from then on
     bool greeted = false;    // given the go-ahead
-    bool evicted = false;    // closed to make room; no longer counted
+    bool evicted = false;    // closed to make room; no longer counted...
+    bool closing = false;    // ...but for one closed while its reply goes out
   };
   using Handle = std::list<Slot>::iterator;
 
@@ -190,8 +191,11 @@ class Slots {
   // The connection waits for its client from the moment its reply or its
   // go-ahead goes out: noted before the octets are sent, so that connections
   // wait in the order their clients were answered, whichever thread comes
-  // back first. One closed to make room while its reply goes out is closed
-  // by its own thread once the reply is out, never in the middle of it.
+  // back first. One closed to make room while its reply goes out is ended by
+  // its own thread once the reply is out, never in the middle of it, and
+  // counts for its user until then; a user has at most one such at a time,
+  // so replies left untaken never stand for more than one connection beyond
+  // the user's share.
   void replying(Handle slot) {
     std::lock_guard guard(lock_);
     slot->answering = true;
@@ -216,7 +220,7 @@ class Slots {
   // eviction reaches a descriptor number that has been given out again.
   void give(Handle slot) {
     std::lock_guard guard(lock_);
-    if (!slot->evicted) uncount(slot->user);
+    if (!slot->evicted || slot->closing) uncount(slot->user);
     slots_.erase(slot);
   }
 
@@ -244,15 +248,22 @@ class Slots {
   }
 
   bool evict_longest_waiting_of(uid_t user) {
+    const bool one_closing = std::any_of(slots_.begin(), slots_.end(),
+                                         [&](const Slot& slot) { return slot.user == user && slot.closing; });
     for (const bool greeted : {true, false}) {
       for (Slot& slot : slots_) {
         if (slot.user != user || slot.evicted || slot.greeted != greeted) continue;
-        if (slot.busy && !slot.answering) continue;
+        if (slot.busy) {
+          if (!slot.answering || one_closing) continue;
+          // Its thread ends it once the reply is out; counted till then.
+          slot.evicted = true;
+          slot.closing = true;
+          return true;
+        }
         slot.evicted = true;
         uncount(user);
-        // Wakes its thread, which ends the connection as a closed one; one
-        // still sending its reply ends it once the reply is out.
-        if (!slot.busy) ::shutdown(slot.fd, SHUT_RDWR);
+        // Wakes its thread, which ends the connection as a closed one.
+        ::shutdown(slot.fd, SHUT_RDWR);
         return true;
       }
     }

@@ -519,16 +519,41 @@ TEST(ServiceChannel, TheConnectionClosedToMakeRoomIsTheOneLeftWaitingLongest) {
 // A connection whose reply is going out waits from then on, and may be
 // closed to make room for its user's next one; the reply still arrives
 // whole, and the connection is ended after it, even where another process
-// holds a copy of the listener's end.
+// holds a copy of the listener's end. Only one such a user at a time: the
+// replies a user leaves untaken stand for one connection beyond their share,
+// not for as many threads as they care to open.
 TEST(ServiceChannel, AConnectionClosedToMakeRoomWhileItsReplyGoesOutGetsTheWholeReplyFirst) {
   Served served(
       ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 1, .idle_timeout = 5s});
-  const int answered = raw_connect(served.path());
+  // An echo far larger than the connection holds: the listener's thread is
+  // left in the middle of sending it until the client reads.
+  const Bytes frame = encode_frame(Message{Bytes(4 * 1024 * 1024, 'x')});
+  const auto left_unread = [&] {
+    const int fd = raw_connect(served.path());
+    if (fd < 0) return fd;
+    const int on = 1;
+    const timeval patience{.tv_sec = 5, .tv_usec = 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    for (std::size_t sent = 0; sent < frame.size();) {
+      const ssize_t done = ::send(fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
+      if (done <= 0) break;
+      sent += static_cast<std::size_t>(done);
+    }
+    for (int arrived = 0; ::ioctl(fd, FIONREAD, &arrived) == 0 && arrived == 0;)
+      std::this_thread::sleep_for(1ms);
+    return fd;
+  };
+  const auto reply_to = [&](int fd) {
+    Bytes reply(frame.size());
+    std::size_t got = 0;
+    for (ssize_t read = 1; read > 0 && got < reply.size(); got += static_cast<std::size_t>(read))
+      read = std::max<ssize_t>(::recv(fd, reply.data() + got, reply.size() - got, 0), 0);
+    reply.resize(got);
+    return reply;
+  };
+  const int answered = left_unread();
   ASSERT_GE(answered, 0);
-  const int on = 1;
-  ASSERT_EQ(::setsockopt(answered, SOL_SOCKET, SO_PASSCRED, &on, sizeof on), 0);
-  const timeval patience{.tv_sec = 5, .tv_usec = 0};
-  ASSERT_EQ(::setsockopt(answered, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience), 0);
   // A process that keeps a copy of every descriptor, the listener's end of
   // the connection among them, as a child the helper started could.
   const pid_t holder = ::fork();
@@ -537,30 +562,17 @@ TEST(ServiceChannel, AConnectionClosedToMakeRoomWhileItsReplyGoesOutGetsTheWhole
     ::_exit(0);
   }
   ASSERT_GT(holder, 0);
-  // An echo far larger than the connection holds: the listener's thread is
-  // left in the middle of sending it until the client reads.
-  const Bytes frame = encode_frame(Message{Bytes(4 * 1024 * 1024, 'x')});
-  for (std::size_t sent = 0; sent < frame.size();) {
-    const ssize_t done = ::send(answered, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-    ASSERT_GT(done, 0);
-    sent += static_cast<std::size_t>(done);
-  }
-  for (int arrived = 0; ::ioctl(answered, FIONREAD, &arrived) == 0 && arrived == 0;)
-    std::this_thread::sleep_for(1ms);
 
-  auto next = Connection::open(served.path());
-  EXPECT_TRUE(next) << "the user's next connection was kept out";
-  if (next) {
-    EXPECT_EQ(next->ask(Message{}), Message{});
-  }
-  Bytes reply(frame.size());
-  std::size_t got = 0;
-  for (ssize_t read = 1; read > 0 && got < reply.size(); got += static_cast<std::size_t>(read))
-    read = std::max<ssize_t>(::recv(answered, reply.data() + got, reply.size() - got, 0), 0);
-  reply.resize(got);
-  EXPECT_EQ(reply, frame) << "the reply, whole";
+  const int next = left_unread();
+  EXPECT_GE(next, 0) << "the user's next connection was kept out";
+  EXPECT_FALSE(Connection::open(served.path())) << "a second reply going out was closed too";
+  EXPECT_EQ(reply_to(answered), frame) << "the reply, whole";
   std::uint8_t after = 0;
   EXPECT_EQ(::recv(answered, &after, 1, 0), 0) << "the connection ended after its reply";
+  if (next >= 0) {
+    EXPECT_EQ(reply_to(next), frame) << "the next one's reply, whole";
+    ::close(next);
+  }
   ::kill(holder, SIGKILL);
   ::waitpid(holder, nullptr, 0);
   ::close(answered);
