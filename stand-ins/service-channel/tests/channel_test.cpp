@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <linux/sockios.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -416,35 +417,10 @@ TEST(ServiceChannel, AConnectionThatSendsNothingIsClosedAfterItsIdleTime) {
   ::close(once);
 }
 
-// A connection of another user, made by a child process: whether it was
-// served.
-bool served_as(uid_t user, const std::filesystem::path& socket) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
-    auto other = Connection::open(socket);
-    ::_exit(other && other->ask(Message{}) == Message{} ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-TEST(ServiceChannel, OneUserHoldsNoMoreThanItsShareOfTheSlots) {
-  Served served(
-      ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
-  auto first = Connection::open(served.path());
-  auto second = Connection::open(served.path());
-  ASSERT_TRUE(first && second);
-  ASSERT_EQ(second->ask(Message{}), Message{});
-  // A third of the same user takes the place of the oldest that waits.
-  auto third = Connection::open(served.path());
-  ASSERT_TRUE(third);
-  EXPECT_EQ(third->ask(Message{}), Message{});
-  EXPECT_EQ(first->ask(Message{}), std::nullopt) << "the oldest was closed";
-  if (::geteuid() != 0) GTEST_SKIP() << "another user's connection needs root to make";
-  std::filesystem::permissions(served.path().parent_path(), std::filesystem::perms(0755));
-  EXPECT_TRUE(served_as(65534, served.path())) << "another user was kept out";
+// Eight slots, a few for each user, and time enough for any frame.
+ListenerOptions share_of(std::size_t share) {
+  return ListenerOptions{
+      .max_connections = 8, .stall_timeout = 5s, .max_per_user = share, .idle_timeout = 5s};
 }
 
 // A connection of another user, made by a child process and kept open until
@@ -499,11 +475,32 @@ class KeptOpenBy {
   bool served_ = false;
 };
 
+// A connection of another user, made by a child process: whether it was
+// served.
+bool served_as(uid_t user, const std::filesystem::path& socket) {
+  return KeptOpenBy(user, socket).served();
+}
+
+TEST(ServiceChannel, OneUserHoldsNoMoreThanItsShareOfTheSlots) {
+  Served served(share_of(2));
+  auto first = Connection::open(served.path());
+  auto second = Connection::open(served.path());
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(second->ask(Message{}), Message{});
+  // A third of the same user takes the place of the oldest that waits.
+  auto third = Connection::open(served.path());
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->ask(Message{}), Message{});
+  EXPECT_EQ(first->ask(Message{}), std::nullopt) << "the oldest was closed";
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's connection needs root to make";
+  std::filesystem::permissions(served.path().parent_path(), std::filesystem::perms(0755));
+  EXPECT_TRUE(served_as(65534, served.path())) << "another user was kept out";
+}
+
 // A connection waits afresh from each reply: the one closed to make room is
 // the one left waiting longest, not the one opened first.
 TEST(ServiceChannel, TheConnectionClosedToMakeRoomIsTheOneLeftWaitingLongest) {
-  Served served(
-      ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
+  Served served(share_of(2));
   auto first = Connection::open(served.path());
   auto second = Connection::open(served.path());
   ASSERT_TRUE(first && second);
@@ -523,8 +520,7 @@ TEST(ServiceChannel, TheConnectionClosedToMakeRoomIsTheOneLeftWaitingLongest) {
 // replies a user leaves untaken stand for one connection beyond their share,
 // not for as many threads as they care to open.
 TEST(ServiceChannel, AConnectionClosedToMakeRoomWhileItsReplyGoesOutGetsTheWholeReplyFirst) {
-  Served served(
-      ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 1, .idle_timeout = 5s});
+  Served served(share_of(1));
   // An echo far larger than the connection holds: the listener's thread is
   // left in the middle of sending it until the client reads.
   const Bytes frame = encode_frame(Message{Bytes(4 * 1024 * 1024, 'x')});
@@ -540,8 +536,9 @@ TEST(ServiceChannel, AConnectionClosedToMakeRoomWhileItsReplyGoesOutGetsTheWhole
       if (done <= 0) break;
       sent += static_cast<std::size_t>(done);
     }
-    for (int arrived = 0; ::ioctl(fd, FIONREAD, &arrived) == 0 && arrived == 0;)
-      std::this_thread::sleep_for(1ms);
+    // Until the reply starts to arrive, or the connection ends.
+    pollfd readable{.fd = fd, .events = POLLIN, .revents = 0};
+    ::poll(&readable, 1, 5000);
     return fd;
   };
   const auto reply_to = [&](int fd) {
@@ -583,9 +580,7 @@ TEST(ServiceChannel, AConnectionClosedToMakeRoomWhileItsReplyGoesOutGetsTheWhole
 // is closed to make room first.
 TEST(ServiceChannel, AConnectionStillBeingLookedAtIsClosedToMakeRoomOnlyAfterThoseThatWait) {
   hosts_testing::TempDir dir;
-  auto bound = Listener::bind(
-      dir / "helper.sock",
-      ListenerOptions{.max_connections = 8, .stall_timeout = 5s, .max_per_user = 2, .idle_timeout = 5s});
+  auto bound = Listener::bind(dir / "helper.sock", share_of(2));
   ASSERT_TRUE(bound) << bound.error();
   Listener listener = std::move(*bound);
   std::binary_semaphore looked_at(0);
