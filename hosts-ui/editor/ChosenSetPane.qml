@@ -103,7 +103,13 @@ Item {
                 Repeater {
                     id: rows
                     model: pane.editor.entries
-                    onItemAdded: pane.measure()
+                    // A new row is placed at once: until the next frame it
+                    // would lie at the top, over the first row, and take a
+                    // click the person aims at that one.
+                    onItemAdded: {
+                        line_rows.forceLayout()
+                        pane.measure()
+                    }
                     onItemRemoved: pane.measure()
                     delegate: EntryRow {
                         ink: pane.ink

@@ -64,11 +64,18 @@ Rectangle {
             Component.onCompleted: pane.tell_where()
 
             Column {
+                id: set_rows
                 spacing: pane.geometry.set_row_gap
                 Repeater {
                     id: rows
                     model: pane.editor.sets
-                    onItemAdded: pane.measure()
+                    // A new row is placed at once: until the next frame it
+                    // would lie at the top, over the first row, and take a
+                    // click the person aims at that one.
+                    onItemAdded: {
+                        set_rows.forceLayout()
+                        pane.measure()
+                    }
                     onItemRemoved: pane.measure()
                     delegate: SetRow {
                         ink: pane.ink

@@ -11,6 +11,10 @@
 #       waits until the editor is the window the keys go to.
 #   type_text TEXT
 #       types the text with the real keyboard.
+#   while_held COMMAND...
+#       runs the command with the application stopped, so that the clicks
+#       and keys it makes reach the application together once it goes on,
+#       as on a machine too busy to draw between them.
 #   reaches WHAT TEXT
 #       waits until the sets file holds the text; stops, with a screenshot
 #       and the file's text, saying that WHAT lost it, when it never does.
@@ -54,6 +58,13 @@ until_active() {
   until_true 10 prints_exactly "$window" xdotool getactivewindow || fail "the editor never took the keys back"
 }
 type_text() { xdotool type --delay 25 -- "$1"; }
+while_held() {
+  kill -STOP "$application"
+  held=0
+  "$@" || held=$?
+  kill -CONT "$application"
+  return "$held"
+}
 
 reaches() {
   until_true 15 grep -qF -- "$2" "$sets" || {

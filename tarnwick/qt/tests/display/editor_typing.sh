@@ -45,6 +45,12 @@ type_at_end() {
   xdotool key End
   type_text "$3"
 }
+# Two clicks, X1 Y1 then X2 Y2. Made while the application is held, the
+# second comes before a row that the first makes has been drawn.
+click_both() {
+  click_at $1 $2
+  click_at $3 $4
+}
 
 case "$roads" in
 roads)
@@ -101,7 +107,8 @@ roads)
   reaches "a line then its switch" " l3.test"
   shot switched
 
-  # "+ Add entry" and "−", from either field.
+  # "+ Add entry" and "−", from either field; the first line is clicked at
+  # once after the second "+ Add entry".
   type_at_end $name_field "-n4"
   click_at $add_entry
   reaches "the Name field then + Add entry" "-n4"
@@ -109,9 +116,10 @@ roads)
   click_at $line_remove_2
   reaches "the Name field then −" "-n5"
   type_at_end $line_field_0 " l4.test"
-  click_at $add_entry
+  while_held click_both $add_entry $line_field_0
   reaches "a line then + Add entry" " l4.test"
-  type_at_end $line_field_0 " l5.test"
+  xdotool key End
+  type_text " l5.test"
   click_at $line_remove_2
   reaches "a line then −" " l5.test"
 
@@ -128,11 +136,11 @@ roads)
   drag_line_1_up
   reaches "a line then a grip" " l6.test"
 
-  # "+ New set", which chooses the new set; then Dev again.
+  # "+ New set", which chooses the new set; then Dev again, the first time
+  # at once.
   type_at_end $name_field "-n7"
-  click_at $new_set
+  while_held click_both $new_set $dev_row
   reaches "the Name field then + New set" "-n7"
-  click_at $dev_row
   type_at_end $line_field_0 " l7.test"
   click_at $new_set
   reaches "a line then + New set" " l7.test"
@@ -141,7 +149,8 @@ roads)
   # Undo of a removed set, from either field: the two new sets are the
   # third and fourth rows; each removal brings the Undo button, and each
   # undo chooses the set it brings back. The keys that follow a removal wait
-  # for it, as a person waits to see the row go.
+  # for it, as a person waits to see the row go. Dev is chosen again at once
+  # after the first undo, and after the second once it is done.
   removals() { grep -c "a set was removed in the editor" "$out/app.stderr" || true; }
   more_removals_than() { test "$(removals)" -gt "$1"; }
   remove_set_3() {
@@ -152,9 +161,8 @@ roads)
   remove_set_3
   shot removed
   type_at_end $name_field "-n8"
-  click_at $undo_button
+  while_held click_both $undo_button $dev_row
   reaches "the Name field then Undo" "-n8"
-  click_at $dev_row
   remove_set_3
   type_at_end $line_field_0 " l8.test"
   click_at $undo_button
