@@ -2,7 +2,6 @@
 // right after a removal, "Undo" with its note. It keeps the window told
 // where its list lies, for drops of lines onto set rows.
 import QtQuick
-import QtQuick.Layouts
 import Tarnwick.Ink 1.0
 
 Rectangle {
@@ -33,14 +32,19 @@ Rectangle {
     width: geometry.set_pane
     color: ink.surface
 
-    ColumnLayout {
+    // Placed by anchors rather than a layout, so that the buttons and the
+    // note stand where they belong as soon as a removal brings them, not
+    // only once the next frame is laid out: a click aimed at Undo on a busy
+    // machine reaches it.
+    Item {
+        id: column
         x: pane.geometry.pane_padding
         y: pane.geometry.pane_padding
         width: pane.geometry.set_list_width
         height: pane.height - 2 * pane.geometry.pane_padding
-        spacing: pane.geometry.pane_spacing
 
         Text {
+            id: heading
             objectName: "sets_heading"
             text: "Sets"
             textFormat: Text.PlainText
@@ -53,10 +57,11 @@ Rectangle {
             id: list
             objectName: "set_list"
             ink: pane.ink
-            Layout.preferredWidth: pane.geometry.set_list_width
-            Layout.fillHeight: true
-            Layout.minimumHeight: 0
-            Layout.preferredHeight: 0
+            anchors.top: heading.bottom
+            anchors.topMargin: pane.geometry.pane_spacing
+            anchors.bottom: buttons.top
+            anchors.bottomMargin: pane.geometry.pane_spacing
+            width: pane.geometry.set_list_width
             content_height: pane.geometry.set_row_pitch * rows.count + 4
             content_width: Math.max(pane.geometry.set_list_width, pane.widest)
             onYChanged: pane.tell_where()
@@ -96,8 +101,10 @@ Rectangle {
             // What is left of the row, shared equally by the buttons present.
             readonly property real share: (pane.geometry.set_list_width - add.implicitWidth
                                            - (pane.undoable ? undo.implicitWidth + 6 : 0)) / (pane.undoable ? 2 : 1)
-            Layout.preferredWidth: pane.geometry.set_list_width
-            Layout.preferredHeight: 26
+            anchors.bottom: pane.undoable ? note.top : column.bottom
+            anchors.bottomMargin: pane.undoable ? pane.geometry.pane_spacing : 0
+            width: pane.geometry.set_list_width
+            height: 26
 
             QuietButton {
                 id: add
@@ -121,9 +128,10 @@ Rectangle {
         }
 
         Text {
+            id: note
             objectName: "undo_note"
             visible: pane.undoable
-            Layout.preferredWidth: pane.geometry.set_list_width
+            anchors.bottom: column.bottom
             width: pane.geometry.set_list_width
             text: pane.editor.undo_note
             textFormat: Text.PlainText

@@ -229,6 +229,37 @@ TEST_F(EditorTest, TheUndoNoteSharesTheButtonRowAndPushesTheListUp) {
   EXPECT_EQ(item("set_list")->height(), without);
 }
 
+// What a change brings stands in its place before the next frame is laid
+// out, as a click that comes first, on a busy machine, is aimed at where
+// the person will see it: a row inserted in the middle of either list, and
+// the Undo button with its note after a removal.
+TEST_F(EditorTest, WhatAChangeBringsIsInPlaceBeforeTheNextFrame) {
+  start(many_sets(3), many_entries(3), 2);
+  auto sets = many_sets(4);
+  sets[1] = {"0 of 0", "", 9, false};
+  editor->set_sets(sets);
+  auto entries = many_entries(4);
+  entries[1] = {"10.0.0.9 new.test", "", false};
+  editor->set_entries(entries);
+  editor->set_undo_note("The unnamed set you removed comes back only while this window is open.");
+
+  const double sets_top = rect_of(item("set_list")).top();
+  const auto set_rows = items("set_click_area");
+  ASSERT_EQ(set_rows.size(), 4u);
+  for (std::size_t i = 0; i < set_rows.size(); ++i) EXPECT_EQ(rect_of(set_rows[i]).top(), sets_top + 42.0 * i) << i;
+  const double lines_top = rect_of(item("entry_list")).top();
+  const auto line_rows = items("entry_row");
+  ASSERT_EQ(line_rows.size(), 4u);
+  for (std::size_t i = 0; i < line_rows.size(); ++i)
+    EXPECT_EQ(rect_of(line_rows[i]).top(), lines_top + 52.0 * i) << i;
+
+  const QRectF note = rect_of(item("undo_note"));
+  EXPECT_EQ(note.bottom(), 450);
+  EXPECT_EQ(rect_of(item("undo")).bottom() + 6, note.top());
+  EXPECT_EQ(rect_of(item("new_set")).bottom() + 6, note.top());
+  EXPECT_EQ(rect_of(item("set_list")).bottom() + 6, rect_of(item("new_set")).top());
+}
+
 TEST_F(EditorTest, LineRowsStackEveryFiftyTwoWithANoteUnderTroubledLines) {
   start(sample_sets(), sample_entries(), 2);
   QQuickItem* pane = item("chosen_pane");

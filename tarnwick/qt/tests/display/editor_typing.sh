@@ -148,9 +148,11 @@ roads)
 
   # Undo of a removed set, from either field: the two new sets are the
   # third and fourth rows; each removal brings the Undo button, and each
-  # undo chooses the set it brings back. The keys that follow a removal wait
-  # for it, as a person waits to see the row go. Dev is chosen again at once
-  # after the first undo, and after the second once it is done.
+  # undo chooses the set it brings back. The keys that follow the first
+  # removal wait for it, as a person waits to see the row go. Choosing Dev
+  # right after the first undo, and the second removal with the typing and
+  # the Undo after it, reach the application together, as on a machine too
+  # busy to draw in between.
   removals() { grep -c "a set was removed in the editor" "$out/app.stderr" || true; }
   more_removals_than() { test "$(removals)" -gt "$1"; }
   remove_set_3() {
@@ -163,9 +165,12 @@ roads)
   type_at_end $name_field "-n8"
   while_held click_both $undo_button $dev_row
   reaches "the Name field then Undo" "-n8"
-  remove_set_3
-  type_at_end $line_field_0 " l8.test"
-  click_at $undo_button
+  remove_type_undo() {
+    click_at 225 112
+    type_at_end $line_field_0 " l8.test"
+    click_at $undo_button
+  }
+  while_held remove_type_undo
   reaches "a line then Undo" " l8.test"
   click_at $dev_row
 
