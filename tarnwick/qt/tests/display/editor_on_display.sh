@@ -87,11 +87,13 @@ quit_from_menu() {
 
 # Places in the window, from its layout, 20 above the content's own
 # coordinates, as the window manager reports the window's place 20 below
-# its content's top: the set rows 42 apart; the Name field; the line rows 52
-# apart, each with its grip, switch, field and "−"; "+ New set", and "Undo"
-# as it stands while the note of a removed unnamed set shows.
+# its content's top: the set rows 42 apart, and the third one's "−"; the
+# Name field; the line rows 52 apart, each with its grip, switch, field and
+# "−"; "+ New set", and "Undo" as it stands while the note of a removed
+# unnamed set shows.
 dev_row="110 28"
 staging_row="110 70"
+set_remove_2="225 112"
 name_field="560 31"
 line_field_0="560 107"
 line_field_1="600 159"

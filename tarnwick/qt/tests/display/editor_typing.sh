@@ -157,7 +157,7 @@ roads)
   more_removals_than() { test "$(removals)" -gt "$1"; }
   remove_set_3() {
     before=$(removals)
-    click_at 225 112
+    click_at $set_remove_2
     until_true 10 more_removals_than "$before" || fail "the third set was never removed"
   }
   remove_set_3
@@ -166,7 +166,7 @@ roads)
   while_held click_both $undo_button $dev_row
   reaches "the Name field then Undo" "-n8"
   remove_type_undo() {
-    click_at 225 112
+    click_at $set_remove_2
     type_at_end $line_field_0 " l8.test"
     click_at $undo_button
   }
