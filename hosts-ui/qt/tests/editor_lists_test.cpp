@@ -195,7 +195,7 @@ TEST_F(EditorTest, TheLinesThumbShowsOnlyWhileTheLinesOverflow) {
 }
 
 TEST_F(EditorTest, TheUndoNoteSharesTheButtonRowAndPushesTheListUp) {
-  start(sample_sets(), {}, -1);
+  start(sample_sets(), sample_entries(), 2);
   const double without = item("set_list")->height();
   const std::string note =
       "“A rather long name for a set of lines” comes back only while this window is open. "
