@@ -173,13 +173,19 @@ bool admit(Shared& shared, const std::optional<AuditToken>& token, const Identit
     journal_refusal(shared, "refused to serve: the caller could not be identified");
     return false;
   }
-  const SignatureVerdict verdict = check(*token);
-  if (!std::holds_alternative<hosts_identity_macos::signature::Satisfied>(verdict)) {
+  return admit_connection(shared, *token, check, [] { return false; });
+}
+
+bool admit_connection(Shared& shared, const AuditToken& token, const IdentityCheck& check,
+                      const std::function<bool()>& gone_unheard) {
+  const SignatureVerdict verdict = check(token);
+  if (std::holds_alternative<hosts_identity_macos::signature::Satisfied>(verdict)) return true;
+  // Asked after the check: a caller that is gone has closed its end by then.
+  if (!gone_unheard()) {
     journal_refusal(shared,
                     fmt::format("refused to serve: {}", hosts_identity_macos::signature::debug(verdict)));
-    return false;
   }
-  return true;
+  return false;
 }
 
 Bytes serve_admitted(Shared& shared, std::span<const std::uint8_t> payload, write::Platform& platform) {

@@ -47,8 +47,12 @@ channel::NamedListener::PeerHandler peer_handler(std::shared_ptr<serve::Shared> 
   return [shared = std::move(shared), check_for_connection = std::move(check_for_connection),
           &platform](channel::PeerConnection& peer) -> channel::NamedListener::EventHandler {
     // A process in a namespace of its own may forge the sender of what it
-    // sends: refused before anything it sent is read.
-    if (!serve::admit(*shared, peer.process(), hosts_identity_macos::signature::check_namespaces)) return {};
+    // sends: refused before anything it sent is read. One that has gone
+    // without a word by then (a look whether the helper runs, a run of the
+    // tool that had nothing to ask) went away, which is journalled nowhere.
+    if (!serve::admit_connection(*shared, peer.process(), hosts_identity_macos::signature::check_namespaces,
+                                 [&peer] { return peer.left_unheard(); }))
+      return {};
     // This connection's own: what it keeps of the caller serves no other.
     const serve::IdentityCheck check = check_for_connection();
     // Checked once before the go-ahead, its verdict unused: what that check

@@ -104,6 +104,9 @@ TEST(CliEndToEnd, TheBuiltProgramsSwitchSetsInTheSandboxOnly) {
 
   const fs::path home = home_with(work / "home", false);
   const fs::path home_dev_on = home_with(work / "home-dev-on", true);
+  const fs::path home_unreadable = work / "home-unreadable";
+  fs::create_directories(home_unreadable / "Library/Application Support/Tarnwick");
+  write_file(home_unreadable / "Library/Application Support/Tarnwick/sets", "version = 2\n");
   const fs::path loose = work / "loose/tarnwick-cli";
   fs::create_directories(loose.parent_path());
   fs::copy_file(programs / "tarnwick-cli", loose);
@@ -111,7 +114,7 @@ TEST(CliEndToEnd, TheBuiltProgramsSwitchSetsInTheSandboxOnly) {
   fs::create_directories(out);
 
   const int status = run({SANDBOX_SCRIPT, "/bin/sh", END_TO_END_SCRIPT, programs.string(), loose.string(),
-                          home.string(), home_dev_on.string(), out.string()},
+                          home.string(), home_dev_on.string(), home_unreadable.string(), out.string()},
                          work / "sandbox.output");
   ASSERT_EQ(status, 0) << read_file(work / "sandbox.output")
                        << (fs::exists(out / "helper.stderr") ? read_file(out / "helper.stderr") : "");
@@ -126,6 +129,10 @@ TEST(CliEndToEnd, TheBuiltProgramsSwitchSetsInTheSandboxOnly) {
   };
 
   EXPECT_EQ(step("status-before"), std::tuple(0, report(false, false, false, false, false), "", before));
+  // Neither asks the helper anything, so neither shows in its journal.
+  EXPECT_EQ(std::get<0>(step("unreadable")), 1) << std::get<2>(step("unreadable"));
+  EXPECT_EQ(std::get<3>(step("unreadable")), before);
+  EXPECT_EQ(step("already"), std::tuple(0, "\u201cStaging\u201d is already on\n", "", before));
   EXPECT_EQ(step("on"), std::tuple(0, "\u201cDev\u201d is on\n", "", file->render(sets(true, true, true))));
   EXPECT_EQ(step("status-on"),
             std::tuple(0, report(true, true, true, true, true), "", file->render(sets(true, true, true))));
@@ -140,8 +147,15 @@ TEST(CliEndToEnd, TheBuiltProgramsSwitchSetsInTheSandboxOnly) {
                        "The helper did not answer, so the result is unknown \u2014 check the state rather "
                        "than pressing again.\n",
                        file->render(sets(false, false, true))));
-  EXPECT_NE(read_file(out / "helper.log").find(" refused to serve: NotOurProgram("), std::string::npos)
-      << read_file(out / "helper.log");
+  // The refusals: the message of the caller that was gone before it was
+  // looked at, and the loose copy's; the runs that sent nothing have none.
+  const std::string journal = read_file(out / "helper.log");
+  std::vector<std::string> refusals;
+  for (std::size_t at = 0; (at = journal.find(" refused to serve: ", at)) != std::string::npos; ++at)
+    refusals.push_back(journal.substr(at + 1, journal.find('\n', at) - at - 1));
+  ASSERT_EQ(refusals.size(), 2u) << journal;
+  EXPECT_EQ(refusals[0], "refused to serve: NoSuchCode(-68001)") << journal;
+  EXPECT_TRUE(refusals[1].starts_with("refused to serve: NotOurProgram(")) << journal;
 
   // Nothing reached the machine.
   EXPECT_EQ(fs::exists(machine_file), machine_has_hosts);

@@ -82,6 +82,11 @@ Bytes serve(Shared& shared, const std::optional<AuditToken>& token, std::span<co
 // journals a refusal; a refused caller's reply is empty. `serve_admitted`
 // decodes and serves the payload of an admitted caller.
 bool admit(Shared& shared, const std::optional<AuditToken>& token, const IdentityCheck& check);
+// `admit` for a caller looked at when it connects, before it has asked
+// anything: one refused that has `gone_unheard` by then, having sent
+// nothing, asked for nothing, and its refusal is not journalled.
+bool admit_connection(Shared& shared, const AuditToken& token, const IdentityCheck& check,
+                      const std::function<bool()>& gone_unheard);
 Bytes serve_admitted(Shared& shared, std::span<const std::uint8_t> payload, write::Platform& platform);
 
 // The answer as it fits in `octets` once encoded: a refusal too long for it

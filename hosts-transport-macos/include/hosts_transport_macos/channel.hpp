@@ -112,6 +112,8 @@ class PeerConnection {
   static code_signing::AuditToken pinned(const service_channel::Peer& peer);
   // True when the process has closed its end of the connection.
   bool hung_up() const { return peer_.hung_up(); }
+  // True when it closed its end without sending anything.
+  bool left_unheard() const { return peer_.left_unheard(); }
   // True when the screen did not want the body of the message in hand, which
   // then arrives without a payload.
   bool screened_out() const { return screened_out_; }

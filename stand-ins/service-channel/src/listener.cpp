@@ -364,6 +364,16 @@ bool Peer::hung_up() const {
   return io::any_now(fd_.get(), POLLRDHUP);
 }
 
+bool Peer::left_unheard() const {
+  // Nothing to read and the end reached: what was sent would be queued.
+  char octet = 0;
+  ssize_t got;
+  do {
+    got = ::recv(fd_.get(), &octet, 1, MSG_PEEK | MSG_DONTWAIT);
+  } while (got < 0 && errno == EINTR);
+  return got == 0;
+}
+
 void Peer::end_after_reply() {
   ending_ = true;
 }

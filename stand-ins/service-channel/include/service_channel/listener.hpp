@@ -54,6 +54,8 @@ class Peer {
 
   // True when the process has closed its end of the connection.
   bool hung_up() const;
+  // True when it closed its end without sending anything: it asked nothing.
+  bool left_unheard() const;
 
   // Closes the connection once the message in hand is replied to.
   void end_after_reply();
