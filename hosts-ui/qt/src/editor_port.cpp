@@ -197,19 +197,27 @@ void QuickEditor::set_sets(std::vector<EditorSetRow> rows) {
 // The line rows follow the new list in place like the set rows, so the
 // field the person is in keeps its focus, cursor and selection, even in the
 // middle of a press-drag selection. A drag keeps going while the list keeps
-// its length; rows that come or go end it without a drop.
+// its length; rows that come or go end it without a drop. The lines of
+// another set are rows of their own: a field of the set left keeps nothing,
+// its focus included, whatever lines the two sets share. The set rows come
+// first in every fill, so they tell whose lines these are.
 void QuickEditor::set_entries(std::vector<EditorEntryRow> rows) {
   if (drag_.dragging && rows.size() != entries_.size()) {
     hosts_ui::window::reset_drag(drag_);
     show_drag();
   }
-  if (entries_model_) {
+  const auto chosen = std::find_if(sets_.begin(), sets_.end(), [](const EditorSetRow& row) { return row.chosen; });
+  const int set = chosen == sets_.end() ? hosts_ui::window::no_set_id : chosen->id;
+  if (entries_model_ && set != entries_of_) {
+    entries_model_->replace(rows);
+  } else if (entries_model_) {
     entries_model_->follow(rows);
   } else {
     entries_model_ = new EditorRows(rows, quick_window());
     write("entries", QVariant::fromValue<QObject*>(entries_model_.data()));
   }
   entries_ = std::move(rows);
+  entries_of_ = set;
 }
 
 // Sentences equal to the ones shown are not written again: the box would

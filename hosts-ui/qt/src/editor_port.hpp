@@ -86,6 +86,7 @@ class QuickEditor : public hosts_ui::window::EditorWindow, public WindowPort {
   QPointer<EditorRows> entries_model_;
   std::vector<hosts_ui::window::EditorSetRow> sets_;
   std::vector<hosts_ui::window::EditorEntryRow> entries_;
+  int entries_of_ = hosts_ui::window::no_set_id;  // the set whose lines the line rows hold
   std::optional<std::vector<std::string>> conflicts_;  // as last written
   hosts_ui::window::EditorDrag drag_;
   std::vector<double> entry_pitches_;  // of the drag under way

@@ -47,10 +47,11 @@ int at(std::size_t row) {
 EditorRows::EditorRows(const std::vector<hosts_ui::window::EditorSetRow>& rows, QObject* parent)
     : QAbstractListModel(parent),
       roles_(roles_of({"summary", "name", "set_id", "chosen", "label"})),
+      key_(2),
       rows_(values_of(rows)) {}
 
 EditorRows::EditorRows(const std::vector<hosts_ui::window::EditorEntryRow>& rows, QObject* parent)
-    : QAbstractListModel(parent), roles_(roles_of({"text", "trouble", "on"})), rows_(values_of(rows)) {}
+    : QAbstractListModel(parent), roles_(roles_of({"text", "trouble", "on"})), key_(0), rows_(values_of(rows)) {}
 
 void EditorRows::follow(const std::vector<hosts_ui::window::EditorSetRow>& rows) {
   follow(values_of(rows));
@@ -69,37 +70,77 @@ void EditorRows::typed(int row, const QString& text) {
   emit dataChanged(index(row), index(row), {first_role});
 }
 
-// The rows alike at both ends stay; of the differing stretch between them,
-// as many rows as both lists have are updated in place, and the rest are
-// inserted or removed at its end.
-void EditorRows::follow(std::vector<Values> rows) {
-  const std::size_t old_size = rows_.size();
-  const std::size_t new_size = rows.size();
-  std::size_t head = 0;
-  while (head < old_size && head < new_size && rows_[head] == rows[head]) ++head;
-  std::size_t tail = 0;
-  while (tail < old_size - head && tail < new_size - head &&
-         rows_[old_size - 1 - tail] == rows[new_size - 1 - tail])
-    ++tail;
-  const std::size_t old_middle = old_size - head - tail;
-  const std::size_t new_middle = new_size - head - tail;
-  const std::size_t shared = std::min(old_middle, new_middle);
+void EditorRows::replace(const std::vector<hosts_ui::window::EditorEntryRow>& rows) {
+  beginResetModel();
+  rows_ = values_of(rows);
+  endResetModel();
+}
 
-  for (std::size_t row = head; row < head + shared; ++row) {
+void EditorRows::update(std::vector<Values>& rows, std::size_t from, std::size_t to) {
+  for (std::size_t row = from; row < to; ++row) {
     if (rows_[row] == rows[row]) continue;
     rows_[row] = std::move(rows[row]);
     emit dataChanged(index(at(row)), index(at(row)));
   }
-  const std::size_t from = head + shared;
-  if (new_middle > old_middle) {
-    beginInsertRows({}, at(from), at(head + new_middle - 1));
-    rows_.insert(rows_.begin() + at(from), std::make_move_iterator(rows.begin() + at(from)),
+}
+
+// The rows that hold the same sets or lines at both ends stay; between
+// them, one row that moved (a drag) is moved, and otherwise the old rows go
+// and the new ones come.
+void EditorRows::follow(std::vector<Values> rows) {
+  const auto same = [this](const Values& a, const Values& b) { return a[key_] == b[key_]; };
+  const std::size_t old_size = rows_.size();
+  const std::size_t new_size = rows.size();
+  std::size_t head = 0;
+  while (head < old_size && head < new_size && same(rows_[head], rows[head])) ++head;
+  std::size_t tail = 0;
+  while (tail < old_size - head && tail < new_size - head &&
+         same(rows_[old_size - 1 - tail], rows[new_size - 1 - tail]))
+    ++tail;
+  const std::size_t old_middle = old_size - head - tail;
+  const std::size_t new_middle = new_size - head - tail;
+  update(rows, 0, head);
+  for (std::size_t from_end = 1; from_end <= tail; ++from_end) {
+    const std::size_t row = old_size - from_end;
+    if (rows_[row] == rows[new_size - from_end]) continue;
+    rows_[row] = std::move(rows[new_size - from_end]);
+    emit dataChanged(index(at(row)), index(at(row)));
+  }
+  if (old_middle == 0 && new_middle == 0) return;
+
+  const std::size_t last = head + old_middle - 1;
+  const auto shifted = [&](std::size_t old_from, std::size_t new_from) {
+    for (std::size_t i = 0; i + 1 < old_middle; ++i)
+      if (!same(rows_[old_from + i], rows[new_from + i])) return false;
+    return true;
+  };
+  if (old_middle == new_middle && old_middle >= 2) {
+    // The first row of the stretch went to its end, or the last to its start.
+    if (same(rows_[head], rows[last]) && shifted(head + 1, head)) {
+      beginMoveRows({}, at(head), at(head), {}, at(last + 1));
+      std::rotate(rows_.begin() + at(head), rows_.begin() + at(head + 1), rows_.begin() + at(last + 1));
+      endMoveRows();
+      update(rows, head, last + 1);
+      return;
+    }
+    if (same(rows_[last], rows[head]) && shifted(head, head + 1)) {
+      beginMoveRows({}, at(last), at(last), {}, at(head));
+      std::rotate(rows_.begin() + at(head), rows_.begin() + at(last), rows_.begin() + at(last + 1));
+      endMoveRows();
+      update(rows, head, last + 1);
+      return;
+    }
+  }
+  if (old_middle > 0) {
+    beginRemoveRows({}, at(head), at(last));
+    rows_.erase(rows_.begin() + at(head), rows_.begin() + at(last + 1));
+    endRemoveRows();
+  }
+  if (new_middle > 0) {
+    beginInsertRows({}, at(head), at(head + new_middle - 1));
+    rows_.insert(rows_.begin() + at(head), std::make_move_iterator(rows.begin() + at(head)),
                  std::make_move_iterator(rows.begin() + at(head + new_middle)));
     endInsertRows();
-  } else if (old_middle > new_middle) {
-    beginRemoveRows({}, at(from), at(head + old_middle - 1));
-    rows_.erase(rows_.begin() + at(from), rows_.begin() + at(head + old_middle));
-    endRemoveRows();
   }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The editor's set rows or line rows as a list model. Made whole from a
-// list, it then follows every new list by changes: rows equal to the ones
-// they replace stay as they are, rows whose data changed are updated where
-// they stand, and rows are inserted or removed only where the new list is
-// longer or shorter. The markup's rows, and whatever they hold (a field
-// with the focus, its cursor and selection, a grip under the pointer, their
-// drop marks), stay with them.
+// list, it then follows every new list by changes: a row that still holds
+// the same set (by its identifier) or the same line (by its text) stays,
+// updated where it stands when its data changed or moved when it alone
+// changed places; the rows of other sets or lines are removed, and the new
+// ones inserted. The markup's rows, and whatever they hold (a field with
+// the focus, its cursor and selection, a grip under the pointer, their drop
+// marks), stay with them, and a row never comes to show another set or
+// line: the keys typed into its field always go on into the one they went
+// into.
 
 #include <QAbstractListModel>
 #include <QVariant>
@@ -29,6 +32,8 @@ class EditorRows : public QAbstractListModel {
   // so that the row and the next list are compared with what is on screen.
   // The field's own content equals it, so its cursor and selection stay.
   void typed(int row, const QString& text);
+  // Every row made anew from the list: nothing the old rows held stays.
+  void replace(const std::vector<hosts_ui::window::EditorEntryRow>& rows);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -38,8 +43,11 @@ class EditorRows : public QAbstractListModel {
   using Values = std::vector<QVariant>;  // one value per role, in role order
 
   void follow(std::vector<Values> rows);
+  // Rows `from` to `to` of both lists updated where they stand.
+  void update(std::vector<Values>& rows, std::size_t from, std::size_t to);
 
   QHash<int, QByteArray> roles_;
+  std::size_t key_;  // the value that tells which set or line a row holds
   std::vector<Values> rows_;
 };
 

@@ -109,7 +109,8 @@ TEST_F(EditorTest, SetRowsAndLineRowsAreKeptOrUpdatedInPlace) {
   render();
   EXPECT_EQ(rect_of(rows[0]).width(), 230);
 
-  // From sets 1, 2 and 3: which earlier row each new place holds, -1 for a new one.
+  // From sets 1, 2 and 3: which earlier row each new place holds, -1 for a
+  // new one. A row only ever holds its own set.
   const struct {
     const char* what;
     std::vector<int> ids;
@@ -119,7 +120,9 @@ TEST_F(EditorTest, SetRowsAndLineRowsAreKeptOrUpdatedInPlace) {
       {"the middle one removed", {1, 3}, {0, 2}},
       {"one added at the end", {1, 2, 3, 4}, {0, 1, 2, -1}},
       {"one put in between", {1, 4, 2, 3}, {0, -1, 1, 2}},
-      {"another set in the middle place", {1, 5, 3}, {0, 1, 2}},
+      {"another set in the middle place", {1, 5, 3}, {0, -1, 2}},
+      {"the first dragged to the end", {2, 3, 1}, {1, 2, 0}},
+      {"the last dragged to the start", {3, 1, 2}, {2, 0, 1}},
   };
   for (const auto& c : cases) {
     editor->set_sets(sets_with({1, 2, 3}));

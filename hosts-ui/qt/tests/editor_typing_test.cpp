@@ -106,6 +106,56 @@ TEST_F(EditorTypingTest, TheFieldBeingTypedInKeepsItsFocusCursorAndSelectionThro
   EXPECT_EQ(calls.back(), "entry_edited 2 123.0.0.9 api.local.test");
 }
 
+// The rows around the one typed in change while its field keeps the focus
+// (a "−" or a grip takes none): the keys go on into the line they went
+// into, wherever its row now stands, and into no line of another set.
+TEST_F(EditorTypingTest, KeysAfterARefillGoOnIntoTheirLineOrNowhere) {
+  start(sample_sets(), sample_entries(), 2);
+  refill_when_editing_ends();
+  click(line_field(1));
+  type("x");
+  ASSERT_EQ(calls.back(), "entry_edited 1 x");
+  QQuickItem* input = focused();
+
+  // The first line removed, and the note of the line below the one typed in
+  // changes with it.
+  held.erase(held.begin());
+  held[1].trouble = "";
+  editor->set_entries(held);
+  render();
+  ASSERT_EQ(items("entry_row").size(), 3u);
+  EXPECT_EQ(text_in(line_field(0)), "x");
+  EXPECT_EQ(text_in(line_field(1)), "10.0.0.1");
+  EXPECT_EQ(focused(), input);
+  type("y");
+  EXPECT_EQ(calls.back(), "entry_edited 0 xy");
+
+  // The line below dragged above it.
+  std::swap(held[0], held[1]);
+  editor->set_entries(held);
+  render();
+  EXPECT_EQ(text_in(line_field(0)), "10.0.0.1");
+  EXPECT_EQ(text_in(line_field(1)), "xy");
+  EXPECT_EQ(focused(), input);
+  type("z");
+  EXPECT_EQ(calls.back(), "entry_edited 1 xyz");
+
+  // Another set chosen, whose lines include one alike at the same place.
+  auto sets = sample_sets();
+  sets[0].chosen = true;
+  sets[1].chosen = false;
+  editor->set_sets(sets);
+  editor->set_entries({{"10.0.0.1", "", false}, {"xyz", "", true}});
+  editor->set_chosen(1);
+  editor->set_chosen_name("Staging");
+  render();
+  EXPECT_EQ(text_in(line_field(1)), "xyz");
+  const std::size_t made = calls.size();
+  type("w");
+  EXPECT_EQ(text_in(line_field(1)), "xyz");
+  for (std::size_t i = made; i < calls.size(); ++i) EXPECT_FALSE(calls[i].starts_with("entry_edited")) << calls[i];
+}
+
 TEST_F(EditorTypingTest, APressDragSelectionSurvivesTheRefillOfTheFieldLeft) {
   start(sample_sets(), sample_entries(), 2);
   refill_when_editing_ends();

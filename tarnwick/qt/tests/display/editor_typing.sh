@@ -12,6 +12,9 @@
 #                          "+ Add entry", "−", a grip, "+ New set", Undo,
 #                          another set, another window, closing the editor;
 #                          and where the keys land after each
+#              rows        a grip, "−" and another set, each without a
+#                          click into a field after it, then the status
+#                          item's Quit
 #              quit-menu   another set, then the status item's Quit
 #              quit-panel  a failed write, then a line's switch, then
 #                          the panel's Quit
@@ -214,6 +217,30 @@ roads)
   until_true 10 sh -c "! xdotool search --onlyvisible --name '^tarnwick sets$'" || fail "the editor never closed"
   reaches "a line then closing" " l11.test"
   cp "$sets" "$out/sets-roads"
+  quit_from_menu
+  ;;
+rows)
+  # The keys go on into the line typed in when the rows around it change:
+  # the other line dragged above it, the other line removed; and into no
+  # line once another set is chosen.
+  type_at_end $line_field_0 " r1"
+  press_at $line_grip_1
+  for step in 1 2 3 4 5 6; do at 272 $((159 - step * 9)); done
+  xdotool mouseup 1
+  type_text " r2"
+  xdotool key Tab
+  reaches "the keys after a grip" "api.example.test r1 r2"
+  type_at_end $line_field_1 " r3"
+  click_at $line_remove_0
+  type_text " r4"
+  xdotool key Tab
+  reaches "the keys after −" "api.example.test r1 r2 r3 r4"
+  type_at_end $line_field_0 " r5"
+  click_at $staging_row
+  type_text " r6"
+  click_at $dev_row
+  reaches "a line then another set" "api.example.test r1 r2 r3 r4 r5"
+  shot rows
   quit_from_menu
   ;;
 quit-menu)

@@ -89,6 +89,18 @@ TEST(EditorTyping, WhatIsTypedReachesTheFileWhateverComesNextAndTheKeysLandWhere
       << journal;
 }
 
+TEST(EditorTyping, KeysAfterAGripOrARemovalGoOnIntoTheirLineAndAfterAnotherSetIntoNone) {
+  const OnDisplay display;
+  ASSERT_NO_FATAL_FAILURE(run_roads(display, "rows"));
+  const fs::path out = display.out();
+  const auto sets = sets_in(out / "sets");
+  ASSERT_EQ(sets.sets.size(), 2u);
+  EXPECT_EQ(sets.sets[0].name, "Dev");
+  EXPECT_EQ(texts_of(sets.sets[0]), std::vector<std::string>{kFirstLine + " r1 r2 r3 r4 r5"});
+  EXPECT_EQ(sets.sets[1].name, "Staging");
+  EXPECT_EQ(read_file(out / "sets").find("r6"), std::string::npos) << read_file(out / "sets");
+}
+
 TEST(EditorTyping, QuittingFromTheMenuAfterChoosingAnotherSetKeepsBothTypings) {
   const OnDisplay display;
   ASSERT_NO_FATAL_FAILURE(run_roads(display, "quit-menu"));
