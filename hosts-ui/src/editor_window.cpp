@@ -58,18 +58,32 @@ void show_beside_the_typing(EditorWindow& window, const editor::EditorView& view
   window.set_conflicts(view.conflicts);
 }
 
+namespace {
+
+std::string lines_of(const report::Report& report) {
+  std::string news = report.heading;
+  for (const auto& complaint : report.complaints) {
+    news += '\n';
+    news += report::written(complaint);
+  }
+  return news;
+}
+
+}  // namespace
+
 void show_editor_news(EditorWindow& window, const std::optional<report::Report>& report) {
   if (!report) {
     window.set_news("");
     return;
   }
-  std::string news = report->heading;
-  for (const auto& complaint : report->complaints) {
-    news += '\n';
-    news += report::written(complaint);
-  }
-  window.set_news(std::move(news));
+  window.set_news(lines_of(*report));
   window.set_news_is_trouble(is_trouble(report->kind));
+}
+
+void show_editor_news_with_trouble(EditorWindow& window, const std::optional<report::Report>& report,
+                                   const std::string& trouble) {
+  window.set_news(report ? lines_of(*report) + '\n' + trouble : trouble);
+  window.set_news_is_trouble(true);
 }
 
 void dress_editor(EditorWindow& window, bool dark) {

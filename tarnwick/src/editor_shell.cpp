@@ -16,7 +16,6 @@ namespace {
 using hosts_config::Configuration;
 using hosts_config::Editing;
 using hosts_ui::report::Report;
-using hosts_ui::report::ReportKind;
 using hosts_ui::window::EditorWindow;
 
 Editing* editing_in(const Around& around) {
@@ -45,11 +44,14 @@ std::string moved_to(const std::string& name) {
   return fmt::format("Moved to {}", hosts_ui::editor::set_label(name));
 }
 
-// The news of a switch or a move; a failed write of the sets file still
-// shows over it, since the news would otherwise call the change kept.
+// The news of a switch or a move; a failed write of the sets file is told
+// after it, since the news alone would call the change kept.
 void show_news(const EditorSlot& slot, EditorWindow& window, const Report& report, const Around& around) {
   hosts_ui::window::show_editor_news(window, report);
-  if (const auto open = std::dynamic_pointer_cast<OpenEditor>(slot.window)) open->tells_not_saved = false;
+  if (const auto open = std::dynamic_pointer_cast<OpenEditor>(slot.window)) {
+    open->news = report;
+    open->tells_not_saved = false;
+  }
   tell_whether_saved(slot, around);
 }
 
@@ -249,11 +251,11 @@ void tell_whether_saved(const EditorSlot& slot, const Around& around) {
   if (!open || !editing) return;
   if (editing->not_written) {
     if (!open->tells_not_saved) note(fmt::format("the sets were not saved: {}", *editing->not_written));
-    hosts_ui::window::show_editor_news(*open->window(),
-                                       Report{not_saved(*editing->not_written), {}, ReportKind::Refused});
+    hosts_ui::window::show_editor_news_with_trouble(*open->window(), open->news,
+                                                    not_saved(*editing->not_written));
     open->tells_not_saved = true;
   } else if (open->tells_not_saved) {
-    hosts_ui::window::show_editor_news(*open->window(), std::nullopt);
+    hosts_ui::window::show_editor_news(*open->window(), open->news);
     open->tells_not_saved = false;
   }
 }

@@ -241,6 +241,31 @@ TEST_F(Editor, AFailedWriteIsShownWithItsReasonUntilAWriteSucceeds) {
   EXPECT_EQ(read->by_id(2)->lines.size(), 4u);
 }
 
+// The helper switched the line, the sets file could not take it: the news
+// says both, the switch first, until a write succeeds.
+TEST_F(Editor, ASwitchWhileTheSetsFileCannotBeWrittenIsToldAndSoIsTheFailedWrite) {
+  open();
+  person().set_chosen(2);
+  const auto planted =
+      hosts_paths::configuration_file().parent_path() / (".sets." + std::to_string(::getpid()) + ".writing");
+  ASSERT_TRUE(std::filesystem::create_directory(planted));
+  person().entry_toggled(2);
+  ASSERT_FALSE(shell.helper->sent.empty());
+  const std::string applied = hosts_ui::report::Report::of(hosts_ipc::outcome::kinds::Applied{}).heading;
+  EXPECT_TRUE(window().news.starts_with(applied + "\nYour sets were not saved — the sets file could not be "
+                                                  "replaced: "))
+      << window().news;
+  EXPECT_TRUE(window().news_is_trouble);
+  person().set_chosen(3);
+  EXPECT_TRUE(window().news.starts_with(applied + "\nYour sets were not saved — ")) << window().news;
+
+  std::filesystem::remove(planted);
+  person().entry_added();
+  EXPECT_EQ(window().news, applied);
+  EXPECT_FALSE(window().news_is_trouble);
+  EXPECT_TRUE(hosts_config::Configuration::read()->by_id(2)->lines[2].on);
+}
+
 TEST_F(Editor, TypingIsWrittenBeforeAnotherSetIsChosenASwitchIsPressedOrTheApplicationQuits) {
   open();
   const auto name_of = [](std::uint64_t id) { return hosts_config::Configuration::read()->by_id(id)->name; };

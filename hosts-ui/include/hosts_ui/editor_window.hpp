@@ -106,6 +106,10 @@ void show_beside_the_typing(EditorWindow& window, const editor::EditorView& view
 // or an unsure answer. Without a report the news is cleared and its tint
 // left as it was.
 void show_editor_news(EditorWindow& window, const std::optional<report::Report>& report);
+// The report's lines as above, if there is one, then `trouble` on a line of
+// its own; drawn as trouble.
+void show_editor_news_with_trouble(EditorWindow& window, const std::optional<report::Report>& report,
+                                   const std::string& trouble);
 void dress_editor(EditorWindow& window, bool dark);
 
 }  // namespace hosts_ui::window

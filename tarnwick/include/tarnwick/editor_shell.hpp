@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "hosts_ui/editor.hpp"
@@ -30,6 +31,8 @@ class OpenEditor final : public OpenWindow {
   const std::shared_ptr<hosts_ui::window::EditorWindow>& window() const { return window_; }
   // The news shows that the sets file could not be written.
   bool tells_not_saved = false;
+  // What the last switch or move told, shown before that while it is so.
+  std::optional<hosts_ui::report::Report> news;
 
  private:
   std::shared_ptr<hosts_ui::window::EditorWindow> window_;
