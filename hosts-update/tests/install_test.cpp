@@ -151,6 +151,21 @@ TEST_F(UpdateInstall, ASealedBundleReplacesTheRunningOne) {
   EXPECT_EQ(judge.seen, applications_ / install::Staging::name() / "opened" / "Tarnwick.app");
 }
 
+// The person's umask shapes the folders unpacked; the genuine bundle is
+// still taken.
+TEST_F(UpdateInstall, AGenuineBundleIsTakenUnderAnyUmask) {
+  offer_sealed();
+  Judging judge([&](const fs::path& bundle) { return sealed_by_us(bundle); });
+  for (const mode_t umask : {mode_t{077}, mode_t{027}}) {
+    ::umask(umask);
+    const auto result = install(judge);
+    ::umask(022);
+    EXPECT_TRUE(result) << install::debug(result) << " under the umask " << umask;
+    EXPECT_TRUE(sealed_by_us(bundle_)) << umask;
+    EXPECT_EQ(hosts_testing::read_file(bundle_ / "Contents/MacOS/Tarnwick"), "new program") << umask;
+  }
+}
+
 TEST_F(UpdateInstall, ABundleAlteredAfterSealingIsRefused) {
   signer_.seal(offered_);
   write_file(offered_ / "Contents/MacOS/Tarnwick", "something else");

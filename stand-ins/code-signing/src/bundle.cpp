@@ -205,9 +205,13 @@ class HashedAhead {
   std::vector<std::jthread> workers_;  // last: joined before the rest goes
 };
 
+// A file's mode is sealed as it is. A folder is made under the umask of
+// whoever unpacks the bundle, so it may hold fewer bits than were sealed,
+// never more: one that others may now write to is altered.
 bool same_but_digest(const Entry& listed, const Entry& sealed) {
-  return listed.path == sealed.path && listed.kind == sealed.kind && listed.mode == sealed.mode &&
-         listed.size == sealed.size;
+  const bool mode_holds = listed.kind == EntryKind::folder ? (listed.mode & ~sealed.mode) == 0
+                                                           : listed.mode == sealed.mode;
+  return listed.path == sealed.path && listed.kind == sealed.kind && mode_holds && listed.size == sealed.size;
 }
 
 std::expected<std::string, std::int32_t> read_seal_file(int bundle_fd) {

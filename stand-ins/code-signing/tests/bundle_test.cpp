@@ -42,6 +42,10 @@ TEST(VerifyBundle, AnIntactBundleVerifiesWithWhatItsSealSays) {
   // Sealing again over an intact bundle changes nothing that matters.
   seal(bundle, signer, app);
   EXPECT_EQ(verdict(bundle, signer.anchor_public), status::ok);
+  // Folders with fewer bits than sealed, as a umask of 077 makes them.
+  ::chmod((bundle / "Contents").c_str(), 0700);
+  ::chmod((bundle / "Contents/MacOS").c_str(), 0750);
+  EXPECT_EQ(verdict(bundle, signer.anchor_public), status::ok);
   // Under another anchor the seal still holds, but is not anchored.
   fd = code_signing::open_bundle(bundle);
   EXPECT_FALSE(code_signing::verify_bundle(fd->get(), Signer::make().anchor_public).value().anchored);
