@@ -44,6 +44,10 @@ std::expected<std::string, Unquotable> launcher_script(const std::filesystem::pa
 std::expected<std::string, Unquotable> profile_block(const std::filesystem::path& folder) {
   auto quoted = quote_path(folder);
   if (!quoted) return std::unexpected(quoted.error());
+  // The next install cuts the block out by its markers: one inside the
+  // quotes would end the cut there and leave the rest of the line to run.
+  if (quoted->find(block_opening) != std::string::npos || quoted->find(block_closing) != std::string::npos)
+    return std::unexpected(Unquotable{});
   std::string block(block_opening);
   block += "\nexport PATH=" + *quoted + ":$PATH\n";
   block += block_closing;

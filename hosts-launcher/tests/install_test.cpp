@@ -222,6 +222,18 @@ TEST_F(Install, ANamedFolderIsUsedAsGiven) {
   EXPECT_EQ(read_file(home.path() / ".zprofile"), block_for(folder) + "\n");
 }
 
+// A folder whose name holds the block's closing marker would end the next
+// install's cut inside the quotes, and leave the rest of its line to run.
+TEST_F(Install, AFolderNamedWithTheBlocksMarkersNeverReachesTheProfile) {
+  const fs::path folder = home.path() / "x# <<< tarnwick PATH <<< true;touch pwned;'";
+  const auto first = install_into(kExecutable, folder, "/bin", "/bin/zsh", home.path());
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->profile, ProfileChange(ShellNotRecognised{}));
+  EXPECT_FALSE(fs::exists(home.path() / ".zprofile"));
+  ASSERT_TRUE(install_default().has_value());
+  EXPECT_EQ(read_file(home.path() / ".zprofile"), block_for(bin()) + "\n");
+}
+
 // Restores the current folder when the scope ends.
 class InFolder {
  public:

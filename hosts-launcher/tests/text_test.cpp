@@ -65,6 +65,8 @@ TEST(ProfileBlock, IsExactlyThreeLinesWithoutAFinalLineEnd) {
             "# <<< tarnwick PATH <<<");
   EXPECT_EQ(profile_block("/home/x\ny"), std::unexpected(Unquotable{}));
   EXPECT_EQ(profile_block("/home/\xC0"), std::unexpected(Unquotable{}));
+  EXPECT_EQ(profile_block("/home/x# <<< tarnwick PATH <<<"), std::unexpected(Unquotable{}));
+  EXPECT_EQ(profile_block("/home/# >>> tarnwick PATH >>>/bin"), std::unexpected(Unquotable{}));
 }
 
 TEST(RecognizeShell, ComparesTheLastComponentExactly) {
