@@ -119,13 +119,14 @@ CommandOutcome perform_update(hosts_update::fetch::Fetch& fetcher, hosts_update:
     return CommandOutcome::line(code::done, "There is nothing newer to install.");
   }
   // The installer swaps whole bundles: hand it the one this executable is in.
+  // Without one, the executable itself, which is no bundle: a newer version
+  // is there, but this copy cannot be replaced where it is.
   const auto bundle = hosts_update::mine::package_of(executable);
-  if (!bundle) return CommandOutcome::line(code::done, "There is nothing newer to install.");
   // Whatever the seal says, only the version that was offered, newer than
   // this one, takes its place.
   hosts_update::install::TheOfferOnly the_offer(judge, manifest->version, running_version);
-  const auto installed =
-      hosts_update::install::install(fetcher, the_offer, reregister, manifest->archive, *bundle);
+  const auto installed = hosts_update::install::install(fetcher, the_offer, reregister, manifest->archive,
+                                                        bundle.value_or(executable));
   if (installed) {
     return CommandOutcome::line(code::done,
                                 fmt::format("Installed version {}. A copy that is running keeps the "

@@ -243,6 +243,19 @@ TEST_F(UpdateCommand, ABundleReachedThroughALinkCannotBeReplacedWhereItIs) {
   EXPECT_EQ(snapshot(bundle), before);
 }
 
+// Its property list is two folders up, so a newer version is on offer; but
+// the folders are no application bundle, which the installer swaps whole.
+TEST_F(UpdateCommand, AToolInFoldersThatAreNoBundleCannotBeReplacedWhereItIs) {
+  const fs::path folders = dir / "Tarnwick";
+  fs::copy(bundle, folders, fs::copy_options::recursive);
+  EXPECT_EQ(update(folders / "Contents/MacOS/tarnwick-cli"),
+            one(2,
+                "The copy cannot be replaced where it is. Move the application to a writable place and try "
+                "again."));
+  EXPECT_EQ(judge.calls, 0);
+  EXPECT_EQ(snapshot(folders), before);
+}
+
 // Seals the bundle as the product: the application and the tool as clients,
 // with the team key of this build, which its programs' anchor certified.
 void seal_as_the_build_would(const fs::path& bundle) {
