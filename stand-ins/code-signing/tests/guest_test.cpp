@@ -82,7 +82,11 @@ TEST(GuestOf, RefusesAProcessThatRanAnotherProgramSinceItWasPinned) {
 TEST(CheckNamespaces, AProcessInAUserNamespaceOfItsOwnIsForeign) {
   Running here(sleeper, {"60"});
   EXPECT_EQ(code_signing::check_namespaces(here.token()), status::ok);
-  Running apart("/usr/bin/unshare", {"--user", sleeper.string(), "60"});
+  // Pinned as a shell waiting for its input, which then goes into a user
+  // namespace of its own and becomes the sleeper there: a program that went
+  // on at once could be past its start before it was ever seen.
+  Running apart("/bin/sh", {"-c", "read line; exec /usr/bin/unshare --user " + sleeper.string() + " 60"});
+  apart.say("go\n");
   const fs::path exe = fs::path("/proc") / std::to_string(apart.pid()) / "exe";
   std::error_code error;
   while (fs::read_symlink(exe, error) != fs::canonical(sleeper))
