@@ -76,10 +76,11 @@ void EditorRows::replace(const std::vector<hosts_ui::window::EditorEntryRow>& ro
   endResetModel();
 }
 
-void EditorRows::update(std::vector<Values>& rows, std::size_t from, std::size_t to) {
-  for (std::size_t row = from; row < to; ++row) {
-    if (rows_[row] == rows[row]) continue;
-    rows_[row] = std::move(rows[row]);
+void EditorRows::update(std::vector<Values>& rows, std::size_t old_from, std::size_t new_from, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t row = old_from + i;
+    if (rows_[row] == rows[new_from + i]) continue;
+    rows_[row] = std::move(rows[new_from + i]);
     emit dataChanged(index(at(row)), index(at(row)));
   }
 }
@@ -99,16 +100,11 @@ void EditorRows::follow(std::vector<Values> rows) {
     ++tail;
   const std::size_t old_middle = old_size - head - tail;
   const std::size_t new_middle = new_size - head - tail;
-  update(rows, 0, head);
-  for (std::size_t from_end = 1; from_end <= tail; ++from_end) {
-    const std::size_t row = old_size - from_end;
-    if (rows_[row] == rows[new_size - from_end]) continue;
-    rows_[row] = std::move(rows[new_size - from_end]);
-    emit dataChanged(index(at(row)), index(at(row)));
-  }
+  update(rows, 0, 0, head);
+  update(rows, old_size - tail, new_size - tail, tail);
   if (old_middle == 0 && new_middle == 0) return;
 
-  const std::size_t last = head + old_middle - 1;
+  const std::size_t end = head + old_middle;  // of the old stretch
   const auto shifted = [&](std::size_t old_from, std::size_t new_from) {
     for (std::size_t i = 0; i + 1 < old_middle; ++i)
       if (!same(rows_[old_from + i], rows[new_from + i])) return false;
@@ -116,24 +112,24 @@ void EditorRows::follow(std::vector<Values> rows) {
   };
   if (old_middle == new_middle && old_middle >= 2) {
     // The first row of the stretch went to its end, or the last to its start.
-    if (same(rows_[head], rows[last]) && shifted(head + 1, head)) {
-      beginMoveRows({}, at(head), at(head), {}, at(last + 1));
-      std::rotate(rows_.begin() + at(head), rows_.begin() + at(head + 1), rows_.begin() + at(last + 1));
+    if (same(rows_[head], rows[end - 1]) && shifted(head + 1, head)) {
+      beginMoveRows({}, at(head), at(head), {}, at(end));
+      std::rotate(rows_.begin() + at(head), rows_.begin() + at(head + 1), rows_.begin() + at(end));
       endMoveRows();
-      update(rows, head, last + 1);
+      update(rows, head, head, old_middle);
       return;
     }
-    if (same(rows_[last], rows[head]) && shifted(head, head + 1)) {
-      beginMoveRows({}, at(last), at(last), {}, at(head));
-      std::rotate(rows_.begin() + at(head), rows_.begin() + at(last), rows_.begin() + at(last + 1));
+    if (same(rows_[end - 1], rows[head]) && shifted(head, head + 1)) {
+      beginMoveRows({}, at(end - 1), at(end - 1), {}, at(head));
+      std::rotate(rows_.begin() + at(head), rows_.begin() + at(end - 1), rows_.begin() + at(end));
       endMoveRows();
-      update(rows, head, last + 1);
+      update(rows, head, head, old_middle);
       return;
     }
   }
   if (old_middle > 0) {
-    beginRemoveRows({}, at(head), at(last));
-    rows_.erase(rows_.begin() + at(head), rows_.begin() + at(last + 1));
+    beginRemoveRows({}, at(head), at(end - 1));
+    rows_.erase(rows_.begin() + at(head), rows_.begin() + at(end));
     endRemoveRows();
   }
   if (new_middle > 0) {

@@ -43,8 +43,9 @@ class EditorRows : public QAbstractListModel {
   using Values = std::vector<QVariant>;  // one value per role, in role order
 
   void follow(std::vector<Values> rows);
-  // Rows `from` to `to` of both lists updated where they stand.
-  void update(std::vector<Values>& rows, std::size_t from, std::size_t to);
+  // `count` rows from `old_from` updated where they stand to the new list's
+  // rows from `new_from`, which hold the same sets or lines.
+  void update(std::vector<Values>& rows, std::size_t old_from, std::size_t new_from, std::size_t count);
 
   QHash<int, QByteArray> roles_;
   std::size_t key_;  // the value that tells which set or line a row holds
